@@ -1,0 +1,114 @@
+#include "base/component.h"
+
+#include <algorithm>
+
+#include "base/rtti.h"
+#include "base/text.h"
+
+namespace qr2fr {
+
+std::string_view TPersistent::ClassName() const { return Class().name; }
+
+bool TPersistent::InheritsFrom(const ClassInfo& ancestor) const {
+  return Class().InheritsFrom(ancestor);
+}
+
+const ClassInfo& TComponent::StaticClass() {
+  static const ClassInfo info{"TComponent", nullptr, {}, {}};
+  return info;
+}
+
+const ClassInfo& TComponent::Class() const { return StaticClass(); }
+
+TComponent::~TComponent() {
+  NotifyDestroying();
+  DestroyComponents();
+}
+
+void TComponent::NotifyDestroying() {
+  // Observers unregister themselves while being cleared, so work on a copy.
+  const auto observers = std::exchange(observers_, {});
+  for (auto* observer : observers) observer->ComponentDestroyed(*this);
+}
+
+TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+  TComponent& result = *component;
+  if (result.owner_) throw EComponentError("Component already has an owner");
+  result.owner_ = this;
+  components_.push_back(std::move(component));
+  return result;
+}
+
+std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
+  const auto it = std::find_if(components_.begin(), components_.end(),
+                               [&](const auto& c) { return c.get() == &component; });
+  if (it == components_.end()) return nullptr;
+  std::unique_ptr<TComponent> result = std::move(*it);
+  components_.erase(it);
+  result->owner_ = nullptr;
+  return result;
+}
+
+void TComponent::Free(TComponent& component) {
+  // Siblings and the owner hear about it first, while it is still whole.
+  Notification(component);
+  for (const auto& sibling : components_)
+    if (sibling.get() != &component) sibling->Notification(component);
+  auto doomed = RemoveComponent(component);
+  doomed.reset();
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) Free(*components_.back());
+}
+
+int TComponent::ComponentIndex() const {
+  if (!owner_) return -1;
+  for (std::size_t i = 0; i < owner_->components_.size(); ++i)
+    if (owner_->components_[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (const auto& c : components_)
+    if (SameTextAscii(c->Name(), name)) return c.get();
+  return nullptr;
+}
+
+void TComponent::ValidateRename(const std::string& name) const {
+  if (!name.empty() && !IsValidIdent(name))
+    throw EComponentError("'" + name + "' is not a valid component name");
+  if (owner_ && !name.empty()) {
+    const TComponent* other = owner_->FindComponent(name);
+    if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+  }
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (name == name_) return;
+  ValidateRename(name);
+  ChangeName(name);
+}
+
+void TComponent::AddObserver(detail::ComponentObserver& observer) {
+  observers_.push_back(&observer);
+}
+
+void TComponent::RemoveObserver(detail::ComponentObserver& observer) {
+  const auto it = std::find(observers_.begin(), observers_.end(), &observer);
+  if (it != observers_.end()) observers_.erase(it);
+}
+
+bool IsValidIdent(std::string_view name) {
+  auto alpha = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  if (name.empty() || !alpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin() + 1, name.end(), [&](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return alpha(c) || (c >= '0' && c <= '9');
+  });
+}
+
+}  // namespace qr2fr

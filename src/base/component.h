@@ -1,0 +1,156 @@
+// Component base: ownership, names, free notification and the application's
+// lists of forms and data modules. Stands in for the desktop component library
+// that the stored reports and both report models were written against.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qr2fr {
+
+struct ClassInfo;
+class TComponent;
+
+// Raised by the component library itself (bad or duplicate names).
+class EComponentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Root of everything that carries published properties.
+class TPersistent {
+ public:
+  virtual ~TPersistent() = default;
+  // Metadata of the most derived class; drives streaming in both directions.
+  virtual const ClassInfo& Class() const = 0;
+  std::string_view ClassName() const;
+  bool InheritsFrom(const ClassInfo& ancestor) const;
+};
+
+namespace detail {
+// Something that must forget a component when it is destroyed.
+class ComponentObserver {
+ public:
+  virtual void ComponentDestroyed(TComponent& component) = 0;
+
+ protected:
+  ~ComponentObserver() = default;
+};
+}  // namespace detail
+
+// A reference to a component that clears itself when that component is
+// destroyed (the component library's free notification).
+template <class T>
+class ComponentRef final : private detail::ComponentObserver {
+ public:
+  ComponentRef() = default;
+  ComponentRef(T* target) { Assign(target); }  // NOLINT(google-explicit-constructor)
+  ComponentRef(const ComponentRef& other) { Assign(other.target_); }
+  ComponentRef& operator=(const ComponentRef& other) {
+    if (this != &other) Assign(other.target_);
+    return *this;
+  }
+  ComponentRef& operator=(T* target) {
+    Assign(target);
+    return *this;
+  }
+  ~ComponentRef() { Assign(nullptr); }
+
+  T* get() const { return target_; }
+  T* operator->() const { return target_; }
+  T& operator*() const { return *target_; }
+  explicit operator bool() const { return target_ != nullptr; }
+  bool operator==(const T* other) const { return target_ == other; }
+
+ private:
+  void Assign(T* target);
+  void ComponentDestroyed(TComponent&) override { target_ = nullptr; }
+
+  T* target_ = nullptr;
+};
+
+class TComponent : public TPersistent {
+ public:
+  TComponent() = default;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+  ~TComponent() override;
+
+  const ClassInfo& Class() const override;
+  static const ClassInfo& StaticClass();
+
+  // Creates a component owned by this one, appended to the ownership list.
+  template <class T, class... Args>
+  T& Create(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& result = *owned;
+    InsertComponent(std::move(owned));
+    return result;
+  }
+  // Takes ownership of a component made elsewhere (class registry factories).
+  TComponent& InsertComponent(std::unique_ptr<TComponent> component);
+  // Gives up ownership without destroying.
+  std::unique_ptr<TComponent> RemoveComponent(TComponent& component);
+  // Destroys an owned component (and everything it owns).
+  void Free(TComponent& component);
+  // Destroys every owned component, last first.
+  void DestroyComponents();
+
+  TComponent* Owner() const { return owner_; }
+  std::size_t ComponentCount() const { return components_.size(); }
+  TComponent& Components(std::size_t index) const { return *components_.at(index); }
+  // Index in the owner's list, or -1 without owner.
+  int ComponentIndex() const;
+  // Owned component of that name, compared ignoring case; nullptr if none.
+  TComponent* FindComponent(std::string_view name) const;
+
+  const std::string& Name() const { return name_; }
+  // Applies the naming rule: a valid identifier, unique among the owner's
+  // components ignoring case. An empty name is always allowed.
+  virtual void SetName(const std::string& name);
+
+  // Called on every component of the owner (and on the owner) just before
+  // an owned component goes away.
+  virtual void Notification(TComponent& /*component*/) {}
+
+  // Observers are cleared, not called back, once this component is gone.
+  void AddObserver(detail::ComponentObserver& observer);
+  void RemoveObserver(detail::ComponentObserver& observer);
+
+ protected:
+  // Lets a subclass check or react before the name changes.
+  void ChangeName(const std::string& name) { name_ = name; }
+  void ValidateRename(const std::string& name) const;
+
+ private:
+  void NotifyDestroying();
+
+  TComponent* owner_ = nullptr;
+  std::string name_;
+  std::vector<std::unique_ptr<TComponent>> components_;
+  std::vector<detail::ComponentObserver*> observers_;
+};
+
+template <class T>
+void ComponentRef<T>::Assign(T* target) {
+  if (target_ == target) return;
+  if (target_) static_cast<TComponent*>(target_)->RemoveObserver(*this);
+  target_ = target;
+  if (target_) static_cast<TComponent*>(target_)->AddObserver(*this);
+}
+
+// The platform's identifier rule for component names.
+bool IsValidIdent(std::string_view name);
+
+// Owner-typed downcast that respects the class metadata.
+template <class T>
+T* As(TPersistent* object) {
+  return dynamic_cast<T*>(object);
+}
+
+}  // namespace qr2fr

@@ -1,0 +1,25 @@
+// Small text helpers shared by every layer. Texts are single-byte strings in
+// the reports' code page; these helpers touch ASCII letters only (see
+// codepage.h for comparisons that fold the code page's own letters).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qr2fr {
+
+char UpperAscii(char c);
+std::string UpperAscii(std::string_view text);
+bool SameTextAscii(std::string_view a, std::string_view b);
+bool StartsWithAscii(std::string_view text, std::string_view prefix);  // ignores case
+
+// Removes leading and trailing blanks and control characters (codes up to 32).
+std::string_view Trim(std::string_view text);
+
+// Lines of a text split at CR LF, LF or CR; a final line break adds no line.
+std::vector<std::string> SplitLines(std::string_view text);
+// Lines joined with CR LF, without a final line break.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace qr2fr

@@ -1,0 +1,49 @@
+#include "cli/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "base/codepage.h"
+#include "base/messages.h"
+
+namespace qr2fr::cli {
+namespace {
+
+// Message boxes become lines on standard error, in UTF-8.
+class StderrSink final : public MessageSink {
+ public:
+  void ShowMessage(std::string_view text) override {
+    std::cerr << ReportCodePage().ToUtf8(text) << '\n';
+  }
+};
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  StderrSink sink;
+  SetMessageSink(&sink);
+  CLI::App app{"Converts stored QuickReport reports into FastReport XML documents", "qr2fr"};
+  app.require_subcommand(1);
+  int status = kExitOk;
+  AddInspectCommand(app, &status);
+  AddResaveCommand(app, &status);
+  AddConvertCommand(app, &status);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    SetMessageSink(nullptr);
+    return code == 0 ? kExitOk : kExitUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr: " << e.what() << '\n';
+    SetMessageSink(nullptr);
+    return kExitFailed;
+  }
+  SetMessageSink(nullptr);
+  return status;
+}
+
+}  // namespace qr2fr::cli

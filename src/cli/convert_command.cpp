@@ -1,0 +1,10 @@
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+
+namespace qr2fr::cli {
+
+// Not built yet.
+void AddConvertCommand(CLI::App& app, int* status) {}
+
+}  // namespace qr2fr::cli
