@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test; then the same tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup-deps.sh"
+
+"$root/scripts/build.sh" "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
+
+if [ "${QR2FR_SKIP_SANITIZERS:-0}" != 1 ]; then
+  "$root/scripts/build.sh" "$root/build-sanitize" -DQR2FR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQR2FR_BENCH=OFF
+  (cd "$root/build-sanitize" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --output-on-failure -j"$(nproc)")
+fi
