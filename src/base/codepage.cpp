@@ -78,8 +78,10 @@ CodePage::CodePage(int number) : number_(number) {
     if (!utf8.loc || toUnicode_[b] == 0xFFFD) continue;
     const auto up = static_cast<char32_t>(towupper_l(static_cast<wint_t>(toUnicode_[b]), utf8.loc));
     const auto lo = static_cast<char32_t>(towlower_l(static_cast<wint_t>(toUnicode_[b]), utf8.loc));
-    if (auto it = fromUnicode.find(up); it != fromUnicode.end()) upper_[b] = static_cast<char>(it->second);
-    if (auto it = fromUnicode.find(lo); it != fromUnicode.end()) lower_[b] = static_cast<char>(it->second);
+    if (auto it = fromUnicode.find(up); it != fromUnicode.end())
+      upper_[b] = static_cast<char>(it->second);
+    if (auto it = fromUnicode.find(lo); it != fromUnicode.end())
+      lower_[b] = static_cast<char>(it->second);
   }
 }
 
@@ -139,6 +141,23 @@ bool CodePage::SameText(std::string_view a, std::string_view b) const {
   return true;
 }
 
+std::string CodePage::ReplaceIgnoringCase(std::string_view text, std::string_view find,
+                                          std::string_view by) const {
+  if (find.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= find.size() && SameText(text.substr(i, find.size()), find)) {
+      out += by;
+      i += find.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 namespace {
 std::unique_ptr<CodePage>& CurrentCodePage() {
   static std::unique_ptr<CodePage> current = std::make_unique<CodePage>(1250);
@@ -146,8 +165,12 @@ std::unique_ptr<CodePage>& CurrentCodePage() {
 }
 }  // namespace
 
-const CodePage& ReportCodePage() { return *CurrentCodePage(); }
+const CodePage& ReportCodePage() {
+  return *CurrentCodePage();
+}
 
-void SetReportCodePage(int number) { CurrentCodePage() = std::make_unique<CodePage>(number); }
+void SetReportCodePage(int number) {
+  CurrentCodePage() = std::make_unique<CodePage>(number);
+}
 
 }  // namespace qr2fr

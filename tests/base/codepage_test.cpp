@@ -20,7 +20,17 @@ TEST(CodePage, FoldsTheCodePagesOwnLetters) {
   EXPECT_FALSE(cp.SameText("a", "b"));
 }
 
-TEST(CodePage, RejectsUnknownCodePages) { EXPECT_THROW(CodePage(99999), std::invalid_argument); }
+TEST(CodePage, ReplacesIgnoringCaseWithoutSearchingInsertedText) {
+  const CodePage cp(1250);
+  EXPECT_EQ(cp.ReplaceIgnoringCase("aAxa", "a", "aa"), "aaaaxaa");
+  EXPECT_EQ(cp.ReplaceIgnoringCase("\xe8\xe8\xc8", "\xc8\xc8", "-"), "-\xc8");
+  EXPECT_EQ(cp.ReplaceIgnoringCase("abc", "", "x"), "abc");
+  EXPECT_EQ(cp.ReplaceIgnoringCase("ab", "abc", "x"), "ab");
+}
+
+TEST(CodePage, RejectsUnknownCodePages) {
+  EXPECT_THROW(CodePage(99999), std::invalid_argument);
+}
 
 }  // namespace
 }  // namespace qr2fr
