@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qr2fr::stream {
 
@@ -29,6 +30,7 @@ class ByteReader {
   std::size_t Remaining() const { return data_.size() - pos_; }
   bool AtEnd() const { return pos_ >= data_.size(); }
 
+  std::uint8_t Peek() const;  // the next byte, left unread
   std::uint8_t Byte();
   std::uint16_t Word();
   std::int16_t SmallInt();
@@ -38,7 +40,8 @@ class ByteReader {
   float Single();
   double Double();
   double Extended();
-  std::string Bytes(std::size_t count);  // throws when count > Remaining()
+  void ExtendedBytes(unsigned char (&bytes)[10]);  // the raw 10 bytes
+  std::string Bytes(std::size_t count);            // throws when count > Remaining()
   std::string_view View(std::size_t count);
   std::string ShortString();  // length byte + bytes
   // A fixed-width short-string field (length byte + room), e.g. 256 bytes.
@@ -62,6 +65,7 @@ class ByteWriter {
   void Single(float v);
   void Double(double v);
   void Extended(double v);
+  void ExtendedBytes(const unsigned char (&bytes)[10]);
   void Bytes(std::string_view v);
   void ShortString(std::string_view v);  // throws std::length_error over 255
   void FixedShortString(std::string_view v, std::size_t width);

@@ -3,9 +3,11 @@
 // Reading builds a small tree; writing produces the same bytes back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stream/byte_stream.h"
@@ -53,10 +55,13 @@ struct Value {
   std::vector<Value> items;
   std::vector<std::string> names;
   std::vector<CollectionItem> collection;
+  // The stored bytes of an Extended; written back instead of real while they
+  // still decode to it, so values finer than a double survive a round trip.
+  std::optional<std::array<unsigned char, 10>> extendedBytes;
 
   static Value Int(std::int64_t v);  // smallest integer type that holds v
   static Value Ext(double v);
-  static Value Str(std::string v);   // String, or LString when over 255 bytes
+  static Value Str(std::string v);  // String, or LString when over 255 bytes
   static Value Identifier(std::string v);
   static Value Bool(bool v);
   static Value Bin(std::string v);
@@ -98,6 +103,12 @@ ComponentRecord ReadComponent(ByteReader& in, int depth = 0);
 // Reads "TPF0" + component, repeatedly, until a zero byte.
 std::vector<ComponentRecord> ReadComponentList(ByteReader& in);
 
+// The first property of that name (ASCII case ignored), or nullptr.
+const Property* FindProperty(const std::vector<Property>& properties, std::string_view name);
+
+// Writers throw std::invalid_argument for values that cannot be stored as
+// given (an integer outside its type, an empty set name, an end marker inside
+// a list) and std::length_error for over-long strings.
 void WriteValue(ByteWriter& out, const Value& value);
 void WriteComponent(ByteWriter& out, const ComponentRecord& component);
 void WriteComponentList(ByteWriter& out, const std::vector<ComponentRecord>& components);

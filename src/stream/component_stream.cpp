@@ -1,0 +1,426 @@
+#include "stream/component_stream.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "base/text.h"
+
+namespace qr2fr::stream {
+
+namespace {
+
+bool IsIntegerType(std::uint8_t type) {
+  return type == static_cast<std::uint8_t>(ValueType::Int8) ||
+         type == static_cast<std::uint8_t>(ValueType::Int16) ||
+         type == static_cast<std::uint8_t>(ValueType::Int32);
+}
+
+void CheckDepth(int depth) {
+  if (depth > kMaxNesting) throw EReadError("Component stream nested too deeply");
+}
+
+std::string LongBytes(ByteReader& in) {
+  const std::uint32_t length = in.LongWord();
+  if (length > in.Remaining()) throw EReadError("Stream read error: string longer than the stream");
+  return in.Bytes(length);
+}
+
+std::vector<Property> ReadProperties(ByteReader& in, int depth) {
+  std::vector<Property> properties;
+  for (;;) {
+    std::string name = in.ShortString();
+    if (name.empty()) break;
+    Value value = ReadValue(in, depth + 1);
+    properties.push_back(Property{std::move(name), std::move(value)});
+  }
+  return properties;
+}
+
+void WriteProperties(ByteWriter& out, const std::vector<Property>& properties) {
+  for (const Property& property : properties) {
+    if (property.name.empty()) throw std::invalid_argument("property without a name");
+    out.ShortString(property.name);
+    WriteValue(out, property.value);
+  }
+  out.Byte(0);
+}
+
+void WriteLongBytes(ByteWriter& out, std::string_view bytes) {
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("string too long for the component stream");
+  }
+  out.LongWord(static_cast<std::uint32_t>(bytes.size()));
+  out.Bytes(bytes);
+}
+
+void WriteInteger(ByteWriter& out, ValueType type, std::int64_t v) {
+  auto fits = [v](auto probe) {
+    using T = decltype(probe);
+    return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+  };
+  out.Byte(static_cast<std::uint8_t>(type));
+  switch (type) {
+    case ValueType::Int8:
+      if (!fits(std::int8_t{})) break;
+      out.Byte(static_cast<std::uint8_t>(v));
+      return;
+    case ValueType::Int16:
+      if (!fits(std::int16_t{})) break;
+      out.Word(static_cast<std::uint16_t>(v));
+      return;
+    case ValueType::Int32:
+      if (!fits(std::int32_t{})) break;
+      out.LongWord(static_cast<std::uint32_t>(v));
+      return;
+    default:
+      out.Int64(v);
+      return;
+  }
+  throw std::invalid_argument("integer does not fit its value type");
+}
+
+bool SameDouble(double a, double b) {
+  return a == b ? std::signbit(a) == std::signbit(b) : (a != a && b != b);
+}
+
+}  // namespace
+
+Value Value::Int(std::int64_t v) {
+  Value out;
+  out.integer = v;
+  if (v >= INT8_MIN && v <= INT8_MAX) {
+    out.type = ValueType::Int8;
+  } else if (v >= INT16_MIN && v <= INT16_MAX) {
+    out.type = ValueType::Int16;
+  } else if (v >= INT32_MIN && v <= INT32_MAX) {
+    out.type = ValueType::Int32;
+  } else {
+    out.type = ValueType::Int64;
+  }
+  return out;
+}
+
+Value Value::Ext(double v) {
+  Value out;
+  out.type = ValueType::Extended;
+  out.real = v;
+  return out;
+}
+
+Value Value::Str(std::string v) {
+  Value out;
+  out.type = v.size() <= 255 ? ValueType::String : ValueType::LString;
+  out.bytes = std::move(v);
+  return out;
+}
+
+Value Value::Identifier(std::string v) {
+  Value out;
+  out.type = ValueType::Ident;
+  out.bytes = std::move(v);
+  return out;
+}
+
+Value Value::Bool(bool v) {
+  Value out;
+  out.type = v ? ValueType::True : ValueType::False;
+  return out;
+}
+
+Value Value::Bin(std::string v) {
+  Value out;
+  out.type = ValueType::Binary;
+  out.bytes = std::move(v);
+  return out;
+}
+
+Value Value::LongStr(std::string v) {
+  Value out;
+  out.type = ValueType::LString;
+  out.bytes = std::move(v);
+  return out;
+}
+
+Value Value::ListOf(std::vector<Value> v) {
+  Value out;
+  out.type = ValueType::List;
+  out.items = std::move(v);
+  return out;
+}
+
+Value Value::SetOf(std::vector<std::string> v) {
+  Value out;
+  out.type = ValueType::Set;
+  out.names = std::move(v);
+  return out;
+}
+
+bool Value::IsInteger() const {
+  return type == ValueType::Int8 || type == ValueType::Int16 || type == ValueType::Int32 ||
+         type == ValueType::Int64;
+}
+
+bool Value::IsString() const {
+  return type == ValueType::String || type == ValueType::LString || type == ValueType::Utf8String ||
+         type == ValueType::WString;
+}
+
+Value ReadValue(ByteReader& in, int depth) {
+  CheckDepth(depth);
+  Value value;
+  const std::uint8_t type = in.Byte();
+  if (type > static_cast<std::uint8_t>(ValueType::Utf8String)) {
+    throw EReadError("Invalid property value type " + std::to_string(type) + " at offset " +
+                     std::to_string(in.Position() - 1));
+  }
+  value.type = static_cast<ValueType>(type);
+  switch (value.type) {
+    case ValueType::Null:
+    case ValueType::False:
+    case ValueType::True:
+    case ValueType::Nil:
+      break;
+    case ValueType::List:
+      while (in.Peek() != 0) value.items.push_back(ReadValue(in, depth + 1));
+      in.Byte();
+      break;
+    case ValueType::Int8:
+      value.integer = static_cast<std::int8_t>(in.Byte());
+      break;
+    case ValueType::Int16:
+      value.integer = in.SmallInt();
+      break;
+    case ValueType::Int32:
+      value.integer = in.Integer();
+      break;
+    case ValueType::Int64:
+    case ValueType::Currency:
+      value.integer = in.Int64();
+      break;
+    case ValueType::Extended: {
+      unsigned char raw[10];
+      in.ExtendedBytes(raw);
+      value.real = ExtendedToDouble(raw);
+      value.extendedBytes.emplace();
+      std::memcpy(value.extendedBytes->data(), raw, sizeof raw);
+      break;
+    }
+    case ValueType::String:
+    case ValueType::Ident:
+      value.bytes = in.ShortString();
+      break;
+    case ValueType::Binary:
+    case ValueType::LString:
+    case ValueType::Utf8String:
+      value.bytes = LongBytes(in);
+      break;
+    case ValueType::WString: {
+      const std::uint32_t count = in.LongWord();
+      if (count > in.Remaining() / 2) {
+        throw EReadError("Stream read error: wide string longer than the stream");
+      }
+      const std::string_view data = in.View(std::size_t{count} * 2);
+      value.wide.resize(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        value.wide[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
+                                              (static_cast<unsigned char>(data[2 * i + 1]) << 8));
+      }
+      break;
+    }
+    case ValueType::Set:
+      for (;;) {
+        std::string name = in.ShortString();
+        if (name.empty()) break;
+        value.names.push_back(std::move(name));
+      }
+      break;
+    case ValueType::Collection:
+      while (in.Peek() != 0) {
+        CollectionItem item;
+        if (IsIntegerType(in.Peek())) item.order = ReadValue(in, depth + 1);
+        const std::uint8_t marker = in.Byte();
+        if (marker != static_cast<std::uint8_t>(ValueType::List)) {
+          throw EReadError("Invalid collection item: expected a list marker at offset " +
+                           std::to_string(in.Position() - 1));
+        }
+        item.properties = ReadProperties(in, depth + 1);
+        value.collection.push_back(std::move(item));
+      }
+      in.Byte();
+      break;
+    case ValueType::Single:
+      value.real = in.Single();
+      break;
+    case ValueType::Date:
+      value.real = in.Double();
+      break;
+  }
+  return value;
+}
+
+ComponentRecord ReadComponent(ByteReader& in, int depth) {
+  CheckDepth(depth);
+  ComponentRecord component;
+  if ((in.Peek() & 0xF0) == 0xF0) {
+    component.flags = in.Byte() & 0x0F;
+    if (component.flags & 0x02) {
+      const std::uint8_t type = in.Peek();
+      if (!IsIntegerType(type)) {
+        throw EReadError("Invalid child position: expected an integer at offset " +
+                         std::to_string(in.Position()));
+      }
+      component.childPosition = ReadValue(in, depth + 1).integer;
+    }
+  }
+  component.className = in.ShortString();
+  component.name = in.ShortString();
+  component.properties = ReadProperties(in, depth);
+  while (in.Peek() != 0) component.children.push_back(ReadComponent(in, depth + 1));
+  in.Byte();
+  return component;
+}
+
+std::vector<ComponentRecord> ReadComponentList(ByteReader& in) {
+  static constexpr std::string_view kSignature = "TPF0";
+  std::vector<ComponentRecord> components;
+  for (;;) {
+    if (in.AtEnd()) throw EReadError("Stream read error: component list not terminated");
+    if (in.Peek() == 0) {
+      in.Byte();
+      return components;
+    }
+    const std::size_t at = in.Position();
+    if (in.Remaining() < kSignature.size() || in.View(kSignature.size()) != kSignature) {
+      throw EReadError("Invalid stream format: expected \"TPF0\" at offset " + std::to_string(at));
+    }
+    components.push_back(ReadComponent(in));
+  }
+}
+
+const Property* FindProperty(const std::vector<Property>& properties, std::string_view name) {
+  for (const Property& property : properties) {
+    if (SameTextAscii(property.name, name)) return &property;
+  }
+  return nullptr;
+}
+
+void WriteValue(ByteWriter& out, const Value& value) {
+  switch (value.type) {
+    case ValueType::Int8:
+    case ValueType::Int16:
+    case ValueType::Int32:
+    case ValueType::Int64:
+      WriteInteger(out, value.type, value.integer);
+      return;
+    default:
+      break;
+  }
+  out.Byte(static_cast<std::uint8_t>(value.type));
+  switch (value.type) {
+    case ValueType::Null:
+    case ValueType::False:
+    case ValueType::True:
+    case ValueType::Nil:
+    case ValueType::Int8:
+    case ValueType::Int16:
+    case ValueType::Int32:
+    case ValueType::Int64:
+      break;
+    case ValueType::List:
+      for (const Value& item : value.items) {
+        if (item.type == ValueType::Null) throw std::invalid_argument("end marker inside a list");
+        WriteValue(out, item);
+      }
+      out.Byte(0);
+      break;
+    case ValueType::Extended: {
+      unsigned char raw[10];
+      if (value.extendedBytes) std::memcpy(raw, value.extendedBytes->data(), sizeof raw);
+      if (value.extendedBytes && SameDouble(ExtendedToDouble(raw), value.real)) {
+        out.ExtendedBytes(raw);
+      } else {
+        out.Extended(value.real);
+      }
+      break;
+    }
+    case ValueType::String:
+    case ValueType::Ident:
+      out.ShortString(value.bytes);
+      break;
+    case ValueType::Binary:
+    case ValueType::LString:
+    case ValueType::Utf8String:
+      WriteLongBytes(out, value.bytes);
+      break;
+    case ValueType::WString:
+      if (value.wide.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("wide string too long for the component stream");
+      }
+      out.LongWord(static_cast<std::uint32_t>(value.wide.size()));
+      for (const char16_t unit : value.wide) out.Word(static_cast<std::uint16_t>(unit));
+      break;
+    case ValueType::Set:
+      for (const std::string& name : value.names) {
+        if (name.empty()) throw std::invalid_argument("empty name in a set");
+        out.ShortString(name);
+      }
+      out.Byte(0);
+      break;
+    case ValueType::Collection:
+      for (const CollectionItem& item : value.collection) {
+        if (item.order) {
+          if (!IsIntegerType(static_cast<std::uint8_t>(item.order->type))) {
+            throw std::invalid_argument("collection item order is not an integer");
+          }
+          WriteValue(out, *item.order);
+        }
+        out.Byte(static_cast<std::uint8_t>(ValueType::List));
+        WriteProperties(out, item.properties);
+      }
+      out.Byte(0);
+      break;
+    case ValueType::Single:
+      out.Single(static_cast<float>(value.real));
+      break;
+    case ValueType::Currency:
+      out.Int64(value.integer);
+      break;
+    case ValueType::Date:
+      out.Double(value.real);
+      break;
+  }
+}
+
+void WriteComponent(ByteWriter& out, const ComponentRecord& component) {
+  // A longer class name would read back as a prefix byte.
+  if (component.className.size() >= 0xF0) throw std::invalid_argument("class name too long");
+  const std::uint8_t flags = component.flags & 0x0F;
+  if (flags != 0) {
+    out.Byte(0xF0 | flags);
+    if (flags & 0x02) {
+      const std::int64_t position = component.childPosition.value_or(0);
+      if (position < INT32_MIN || position > INT32_MAX) {
+        throw std::invalid_argument("child position out of range");
+      }
+      WriteValue(out, Value::Int(position));
+    }
+  }
+  out.ShortString(component.className);
+  out.ShortString(component.name);
+  WriteProperties(out, component.properties);
+  for (const ComponentRecord& child : component.children) WriteComponent(out, child);
+  out.Byte(0);
+}
+
+void WriteComponentList(ByteWriter& out, const std::vector<ComponentRecord>& components) {
+  for (const ComponentRecord& component : components) {
+    out.Bytes("TPF0");
+    WriteComponent(out, component);
+  }
+  out.Byte(0);
+}
+
+}  // namespace qr2fr::stream
