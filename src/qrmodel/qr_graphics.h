@@ -1,0 +1,63 @@
+// Fonts, pens, brushes and frames: owned sub-objects of reports, bands and
+// printable objects, written in streams with a dotted prefix (Font.Name).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/component.h"
+#include "qrmodel/qr_class.h"
+#include "qrmodel/qr_enums.h"
+
+namespace qr2fr::qr {
+
+// Pixels per inch that relates a font's Height to its point Size.
+inline constexpr int kFontPixelsPerInch = 96;
+
+class TFont final : public TPersistent {
+  QR2FR_QR_CLASS()
+ public:
+  std::string Name = "Arial";
+  int Size = 10;
+  int Height = -13;  // pixels at 96 ppi, negative: character height without leading
+  std::int64_t Color = clBlack;
+  std::int64_t Style = 0;  // kFsBold | kFsItalic | ...
+  std::int64_t Charset = kDefaultCharset;
+  TFontPitch Pitch = TFontPitch::fpDefault;
+
+  // Keep Size and Height consistent.
+  void SetSize(int points);
+  void SetHeight(int height);
+};
+
+class TPen final : public TPersistent {
+  QR2FR_QR_CLASS()
+ public:
+  std::int64_t Color = clBlack;
+  TPenStyle Style = TPenStyle::psSolid;
+  int Width = 1;
+  TPenMode Mode = TPenMode::pmCopy;
+};
+
+class TBrush final : public TPersistent {
+  QR2FR_QR_CLASS()
+ public:
+  std::int64_t Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+class TQRFrame final : public TPersistent {
+  QR2FR_QR_CLASS()
+ public:
+  bool DrawTop = false;
+  bool DrawBottom = false;
+  bool DrawLeft = false;
+  bool DrawRight = false;
+  std::int64_t Color = clBlack;
+  TPenStyle Style = TPenStyle::psSolid;
+  int Width = 1;
+
+  bool AnySide() const { return DrawTop || DrawBottom || DrawLeft || DrawRight; }
+};
+
+}  // namespace qr2fr::qr
