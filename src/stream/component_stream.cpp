@@ -276,6 +276,11 @@ ComponentRecord ReadComponent(ByteReader& in, int depth) {
     }
   }
   component.className = in.ShortString();
+  // An empty class name would be indistinguishable from the end of a child list.
+  if (component.className.empty()) {
+    throw EReadError("Invalid stream format: component without a class name at offset " +
+                     std::to_string(in.Position() - 1));
+  }
   component.name = in.ShortString();
   component.properties = ReadProperties(in, depth);
   while (in.Peek() != 0) component.children.push_back(ReadComponent(in, depth + 1));
@@ -395,8 +400,11 @@ void WriteValue(ByteWriter& out, const Value& value) {
 }
 
 void WriteComponent(ByteWriter& out, const ComponentRecord& component) {
-  // A longer class name would read back as a prefix byte.
-  if (component.className.size() >= 0xF0) throw std::invalid_argument("class name too long");
+  // An empty class name would read back as the end of a list, a longer one as
+  // a prefix byte.
+  if (component.className.empty() || component.className.size() >= 0xF0) {
+    throw std::invalid_argument("class name empty or too long to be stored");
+  }
   const std::uint8_t flags = component.flags & 0x0F;
   if (flags != 0) {
     out.Byte(0xF0 | flags);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "test_bytes.h"
@@ -367,11 +370,35 @@ TEST(ReadComponent, LimitsNesting) {
   EXPECT_THROW(ReadComponent(in), EReadError);
 }
 
-TEST(WriteComponent, RefusesAClassNameThatWouldReadAsAPrefix) {
-  ComponentRecord component;
-  component.className = std::string(0xF0, 'T');
-  ByteWriter out;
-  EXPECT_THROW(WriteComponent(out, component), std::invalid_argument);
+TEST(WriteComponent, RefusesClassNamesThatWouldReadBackDifferently) {
+  // Empty reads as the end of a child list, 240 bytes and more as a prefix byte.
+  for (const std::size_t length : {std::size_t{0}, std::size_t{0xF0}}) {
+    ComponentRecord component;
+    component.className = std::string(length, 'T');
+    ByteWriter out;
+    EXPECT_THROW(WriteComponent(out, component), std::invalid_argument) << length;
+  }
+}
+
+TEST(ReadComponent, RejectsAnEmptyClassName) {
+  const std::string data = Hex("'TPF0' 01 'A' 00 00 F0 00 00 00 00 00 00");
+  ByteReader in(data);
+  EXPECT_THROW(ReadComponentList(in), EReadError);
+}
+
+// Inputs the fuzzer once found misread; each must fail cleanly.
+TEST(ComponentList, RegressionInputsFailCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(QR2FR_SOURCE_DIR) / "tests/stream/data";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".bin") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ByteReader in(data);
+    EXPECT_THROW(ReadComponentList(in), EReadError) << entry.path();
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace
