@@ -1,0 +1,124 @@
+#include "frmodel/fr_components.h"
+
+#include <algorithm>
+
+#include "base/rtti.h"
+#include "base/text.h"
+#include "frmodel/fr_report.h"
+
+namespace qr2fr {
+
+TfrxComponent::~TfrxComponent() {
+  // Owned objects go while this one is still whole; children forget us.
+  DestroyComponents();
+  for (TfrxComponent* child : children_) child->parent_ = nullptr;
+  children_.clear();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+  }
+}
+
+void TfrxComponent::SetParent(TfrxComponent* parent) {
+  if (parent == this) throw EComponentError("An object cannot be its own parent");
+  for (TfrxComponent* p = parent; p; p = p->parent_)
+    if (p == this) throw EComponentError("An object cannot be placed inside itself");
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+}
+
+TfrxReport* TfrxComponent::Report() const {
+  for (const TfrxComponent* c = this; c; c = c->parent_)
+    if (auto* report = dynamic_cast<const TfrxReport*>(c)) return const_cast<TfrxReport*>(report);
+  return dynamic_cast<TfrxReport*>(Owner());
+}
+
+TComponent& TfrxComponent::OwnerForChildren() {
+  if (TfrxReport* report = Report()) return *report;
+  return *this;
+}
+
+std::string TfrxComponent::BaseName() const {
+  std::string_view name = ClassName();
+  if (StartsWithAscii(name, "Tfrx")) name.remove_prefix(4);
+  if (name.size() > 4 && name.substr(name.size() - 4) == "View") name.remove_suffix(4);
+  return std::string(name);
+}
+
+void TfrxComponent::CreateUniqueName() {
+  const std::string base = BaseName();
+  const TComponent* scope = Owner() ? Owner() : Parent();
+  for (int n = 1;; ++n) {
+    const std::string candidate = base + std::to_string(n);
+    const TComponent* clash = scope ? scope->FindComponent(candidate) : nullptr;
+    if (!clash || clash == this) {
+      SetName(candidate);
+      return;
+    }
+  }
+}
+
+// ---- page -------------------------------------------------------------------
+
+void TfrxReportPage::SetOrientation(TfrxOrientation orientation) {
+  if (orientation == Orientation) return;
+  std::swap(PaperWidth, PaperHeight);
+  Orientation = orientation;
+  UpdateBandWidths();
+}
+
+double TfrxReportPage::PrintableWidth() const {
+  return (PaperWidth - LeftMargin - RightMargin) * 96.0 / 25.4;
+}
+
+void TfrxReportPage::UpdateBandWidths() {
+  const double width = PrintableWidth();
+  for (TfrxComponent* child : Objects())
+    if (auto* band = dynamic_cast<TfrxBand*>(child)) band->Width = width;
+}
+
+bool TfrxReportPage::HasDefaultFont() const {
+  return Font == TfrxFont{};
+}
+
+// ---- bands ------------------------------------------------------------------
+
+TfrxBand::~TfrxBand() = default;
+
+void TfrxBand::SetParent(TfrxComponent* parent) {
+  TfrxComponent::SetParent(parent);
+  if (auto* page = dynamic_cast<TfrxReportPage*>(parent)) Width = page->PrintableWidth();
+}
+
+void TfrxBand::SetFont(const TfrxFont& font) {
+  Font = font;
+  ParentFont = false;
+}
+
+std::string TfrxDataBand::GetDataSetName() const {
+  return DataSet ? DataSet->UserName : DataSetName;
+}
+
+// ---- views ------------------------------------------------------------------
+
+void TfrxView::SetFont(const TfrxFont& font) {
+  Font = font;
+  ParentFont = false;
+}
+
+std::string TfrxView::GetDataSetName() const {
+  return DataSet ? DataSet->UserName : DataSetName;
+}
+
+void TfrxPictureView::SetAutoSize(bool value) {
+  // The library sizes the view to its picture here; the model keeps no
+  // decoded picture, so only the flag changes.
+  AutoSize = value;
+}
+
+}  // namespace qr2fr
