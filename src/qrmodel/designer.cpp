@@ -1,0 +1,535 @@
+#include "qrmodel/designer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/codepage.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "qrmodel/geometry.h"
+#include "qrmodel/property_loader.h"
+#include "qrmodel/qr_bands.h"
+#include "qrmodel/qr_printables.h"
+#include "qrmodel/qr_registry.h"
+#include "qrmodel/references.h"
+#include "stream/component_stream.h"
+
+namespace qr2fr::qr {
+
+using stream::ByteReader;
+using stream::ComponentRecord;
+using stream::EReadError;
+
+namespace {
+
+constexpr std::uint16_t kFormatWord = 0x0406;
+constexpr std::size_t kSettingsSize = 364;
+constexpr char kErrorInReportFile[] = "Error in reportfile";
+
+// Raised inside a load to end it with the report file message.
+struct BadReportFile {};
+
+bool IsDataComponent(const TComponent& c) {
+  return dynamic_cast<const TDataSet*>(&c) || dynamic_cast<const TDataSource*>(&c) ||
+         dynamic_cast<const TField*>(&c);
+}
+
+bool CountsAsDataSource(const TComponent& c) {
+  return dynamic_cast<const TDataSource*>(&c) && !c.Name().starts_with("__");
+}
+
+// N-th data source (from 1) among the components of owner, continuing the
+// count in *seen.
+TDataSource* NthDataSource(const TComponent& owner, int n, int* seen) {
+  for (std::size_t i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent& c = owner.Components(i);
+    if (CountsAsDataSource(c) && ++*seen == n) return static_cast<TDataSource*>(&c);
+  }
+  return nullptr;
+}
+
+TDataSet* DataSetNamed(const TComponent& owner, std::string_view name) {
+  for (std::size_t i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent& c = owner.Components(i);
+    if (auto* ds = dynamic_cast<TDataSet*>(&c); ds && SameTextAscii(c.Name(), name)) return ds;
+  }
+  return nullptr;
+}
+
+std::string UniqueName(const TComponent& owner, const std::string& name) {
+  if (!owner.FindComponent(name)) return name;
+  for (int n = 1;; ++n) {
+    std::string candidate = name + std::to_string(n);
+    if (!owner.FindComponent(candidate)) return candidate;
+  }
+}
+
+const char* SysDataKind(TQRSysDataType data) {
+  static const char* const kinds[] = {"Time",         "Date",         "Date/Time", "Page#",
+                                      "Report title", "Detail count", "Detail no"};
+  const auto i = static_cast<std::size_t>(data);
+  return i < std::size(kinds) ? kinds[i] : "";
+}
+
+// Captions that the text classes derive instead of storing.
+void DeriveCaption(TComponent& c) {
+  if (auto* db = dynamic_cast<TQRDBText*>(&c)) {
+    db->Caption = db->DataField;
+  } else if (auto* expr = dynamic_cast<TQRExpr*>(&c)) {
+    expr->Caption = expr->Expression.empty() ? "(none)" : expr->Expression;
+  } else if (auto* sys = dynamic_cast<TQRSysData*>(&c)) {
+    sys->Caption = sys->Text + "(" + SysDataKind(sys->Data) + ")";
+  }
+}
+
+// Pixel bounds from the stored tenths of a millimetre.
+void ApplyStoredSize(TComponent& c, int zoom) {
+  if (auto* band = dynamic_cast<TQRCustomBand*>(&c)) {
+    if (!band->Size.HasValues) return;
+    band->Height = TenthMmToPixels(band->Size.Height, zoom);
+    band->Width = TenthMmToPixels(band->Size.Width, zoom);
+  } else if (auto* p = dynamic_cast<TQRPrintable*>(&c)) {
+    if (!p->Size.HasValues) return;
+    auto apply = [zoom](double value, int& target) {
+      const int px = TenthMmToPixels(value, zoom);
+      if (px != 0) target = px;
+    };
+    apply(p->Size.Height, p->Height);
+    apply(p->Size.Left, p->Left);
+    apply(p->Size.Top, p->Top);
+    apply(p->Size.Width, p->Width);
+  }
+}
+
+}  // namespace
+
+// ---- the designer -----------------------------------------------------------
+
+const ClassInfo& TQRSelectionHandle::StaticClass() {
+  static const ClassInfo info =
+      ComponentClass<TQRSelectionHandle>("TQRSelectionHandle", TComponent::StaticClass(), {});
+  return info;
+}
+
+const ClassInfo& TQRepDesigner::StaticClass() {
+  static const ClassInfo info = ComponentClass<TQRepDesigner>(
+      "TQRepDesigner", TComponent::StaticClass(),
+      {RefProp<TQRepDesigner>("DatasetOwner", &TQRepDesigner::DatasetOwner),
+       BoolProp<TQRepDesigner>("DefaultAdoConnectionOnly", &TQRepDesigner::DefaultAdoConnectionOnly,
+                               true),
+       BoolProp<TQRepDesigner>("DefaultDatabaseOnly", &TQRepDesigner::DefaultDatabaseOnly, true),
+       RefProp<TQRepDesigner>("QReport", &TQRepDesigner::QReport),
+       StringListProp<TQRepDesigner>("Script", &TQRepDesigner::Script),
+       BoolProp<TQRepDesigner>("UseDataModules", &TQRepDesigner::UseDataModules, false)});
+  return info;
+}
+
+TQRepDesigner::~TQRepDesigner() {
+  if (handle_ && handle_->Owner()) handle_->Owner()->Free(*handle_);
+}
+
+TQRepDesigner& TQRepDesigner::CreateIn(TComponent& owner) {
+  auto& designer = owner.Create<TQRepDesigner>();
+  designer.handle_ = &owner.Create<TQRSelectionHandle>();
+  return designer;
+}
+
+// One run of LoadFromStream.
+struct TQRepDesigner::Load {
+  TQRepDesigner& designer;
+  TComponent& holder;
+  TQuickRep& report;
+  ByteReader in;
+  std::vector<LocalReference> locals;
+  std::vector<RichTextContent> richTexts;
+  std::vector<std::string> boundParams;
+
+  void ClearEarlierLoad();
+  // False when the records end without the end tag.
+  bool ReadRecords();
+  void ReadSettings();
+  TDataSet* FindReportDataSet(std::int16_t reference, const std::string& name);
+  void LoadComponents(const std::vector<ComponentRecord>& records, TControl* parent);
+  void LoadComponent(const ComponentRecord& record, TComponent* parent, bool underReport);
+  void ResolveLocalReferences();
+  void AssignDesigner();
+  void ApplyBoundParams();
+  void ApplyRichTexts();
+  void CaptionsFromFieldLabels();
+  void InheritFonts();
+};
+
+void TQRepDesigner::Load::ClearEarlierLoad() {
+  designer.Script.clear();
+  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
+    TComponent& c = holder.Components(i);
+    if (auto* child = dynamic_cast<TQRChildBand*>(&c)) child->ParentBand = nullptr;
+    if (auto* group = dynamic_cast<TQRGroup*>(&c)) group->FooterBand = nullptr;
+    if (auto* sub = dynamic_cast<TQRSubDetail*>(&c)) sub->FooterBand = nullptr;
+  }
+  // Every band and printable object goes, not only the designer's own
+  // classes: a report saved with plain classes would otherwise double on
+  // each reload.
+  std::vector<ComponentRef<TComponent>> doomed;
+  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
+    TComponent& c = holder.Components(i);
+    if (IsBandOrPrintable(c.Class())) doomed.emplace_back(&c);
+    if (CountsAsDataSource(c)) {
+      doomed.emplace_back(&c);
+      if (auto* ds = static_cast<TDataSource&>(c).DataSet.get(); ds && ds->Owner() == &holder)
+        doomed.emplace_back(ds);
+    }
+  }
+  for (auto& c : designer.loadedData_)
+    if (c && c->Owner() == &holder && !c->Name().starts_with("__")) doomed.push_back(c);
+  designer.loadedData_.clear();
+  for (auto& c : doomed)
+    if (c && c->Owner() == &holder) holder.Free(*c);
+  report.Page.Columns = 1;
+}
+
+bool TQRepDesigner::Load::ReadRecords() {
+  while (!in.AtEnd()) {
+    const std::uint16_t tag = in.Word();
+    switch (tag) {
+      case 254:
+      case 58:
+      case 102: {
+        // Title (taken from the settings instead), caller data (no handler
+        // here) and printer set-up (no printers here) are skipped.
+        const std::uint16_t length = in.Word();
+        in.View(length);
+        break;
+      }
+      case 257: {
+        const std::uint32_t length = in.LongWord();
+        ByteReader embedded(in.View(length));
+        LoadComponents(stream::ReadComponentList(embedded), nullptr);
+        ResolveLocalReferences();
+        ResolvePendingReferences();
+        break;
+      }
+      case 255:
+        ReadSettings();
+        break;
+      case 253: {
+        const auto length = static_cast<std::int32_t>(in.LongWord());
+        if (length > 0) designer.Script = SplitLines(in.View(static_cast<std::size_t>(length)));
+        break;
+      }
+      case 104:
+        for (;;) {
+          std::string entry = in.ShortString();
+          if (entry == "\\") break;
+          boundParams.push_back(std::move(entry));
+        }
+        break;
+      case 103: {
+        std::string name = in.ShortString();
+        const std::uint32_t length = in.LongWord();
+        richTexts.push_back(RichTextContent{std::move(name), std::string(in.View(length))});
+        break;
+      }
+      case 252: {
+        const std::uint32_t count = in.LongWord();
+        for (std::uint32_t i = 0; i < count; ++i) in.View(in.LongWord());
+        break;
+      }
+      case 256:
+        return true;
+      default:
+        ApplyRichTexts();
+        throw BadReportFile{};
+    }
+  }
+  return false;
+}
+
+void TQRepDesigner::Load::ReadSettings() {
+  const std::uint16_t length = in.Word();
+  if (length < kSettingsSize) throw EReadError("settings record too short");
+  ByteReader fixed(in.View(length));
+  const auto at = [&](std::size_t offset) -> ByteReader& {
+    fixed.Seek(offset);
+    return fixed;
+  };
+  // Page lengths are stored in the stored units, so those come first.
+  const std::uint8_t units = at(351).Byte();
+  if (units < UnitInfo().names.size()) report.Units = static_cast<TQRUnit>(units);
+
+  const auto datasetRef = static_cast<std::int16_t>(at(0).Word());
+  report.Frame.Color = at(2).LongWord();
+  report.Frame.DrawBottom = at(6).Byte() != 0;
+  report.Frame.DrawLeft = at(7).Byte() != 0;
+  report.Frame.DrawRight = at(8).Byte() != 0;
+  report.Frame.DrawTop = at(9).Byte() != 0;
+  if (const std::uint8_t pen = at(10).Byte(); pen < PenStyleInfo().names.size())
+    report.Frame.Style = static_cast<TPenStyle>(pen);
+  report.Frame.Width = at(11).SmallInt();
+  report.Options = (at(13).Byte() & 7) | kFirstPageHeader | kLastPageFooter;
+  TQRPage& page = report.Page;
+  page.SetBottomMargin(at(14).Extended());
+  page.Columns = at(24).Word();
+  page.SetColumnSpace(at(26).Extended());
+  page.SetLeftMargin(at(36).Extended());
+  page.SetLength(at(46).Extended());
+  page.Orientation =
+      at(56).Byte() == 1 ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+  if (const std::uint8_t paper = at(57).Byte(); paper < PaperSizeInfo().names.size())
+    page.PaperSize = static_cast<TQRPaperSize>(paper);
+  page.SetRightMargin(at(58).Extended());
+  page.Ruler = at(68).Byte() != 0;
+  page.SetTopMargin(at(69).Extended());
+  page.SetWidth(at(79).Extended());
+  report.PrinterSettings.Copies = at(89).SmallInt();
+  report.PrinterSettings.Duplex = at(91).Byte() != 0;
+  if (const std::uint8_t bin = at(92).Byte(); bin < BinInfo().names.size())
+    report.PrinterSettings.OutputBin = static_cast<TQRBin>(bin);
+  report.ReportTitle = at(93).FixedShortString(256);
+  report.SnapToGrid = at(350).Byte() != 0;
+  report.Zoom = static_cast<int>(at(352).Integer());
+  report.LabelSettings.FirstLabel = static_cast<int>(at(356).Integer());
+  report.LabelSettings.LabelCount = static_cast<int>(at(360).Integer());
+
+  std::string datasetName;
+  if (datasetRef == -1) datasetName = in.ShortString();
+  const std::uint16_t lines = in.Word();
+  report.Description.clear();
+  for (std::uint16_t i = 0; i < lines; ++i) report.Description.push_back(in.ShortString());
+
+  TFont& font = report.Font;
+  font.Color = in.LongWord();
+  const std::int16_t height = in.SmallInt();
+  const std::uint8_t pitch = in.Byte();
+  const std::int16_t size = in.SmallInt();
+  const std::uint16_t style = in.Word();
+  const std::uint8_t nameLength = in.Byte();
+  std::string name(in.View(nameLength));
+  if (!name.empty() && name.back() == '\0') {
+    name.pop_back();
+    in.Byte();  // the character set as written; the report font gets 238 below
+  }
+  font.Name = name;
+  if (height != 0)
+    font.SetHeight(height);
+  else
+    font.SetSize(size);
+  if (pitch < FontPitchInfo().names.size()) font.Pitch = static_cast<TFontPitch>(pitch);
+  font.Style = style & 0x0F;
+  font.Charset = kEastEuropeCharset;
+  report.Hint = in.ShortString();
+  in.ShortString();  // the report's component name
+
+  report.DataSet = FindReportDataSet(datasetRef, datasetName);
+}
+
+TDataSet* TQRepDesigner::Load::FindReportDataSet(std::int16_t reference, const std::string& name) {
+  if (reference == 0) return nullptr;
+  if (reference == -1) {
+    if (designer.DatasetOwner)
+      if (TDataSet* ds = DataSetNamed(*designer.DatasetOwner, name)) return ds;
+    if (designer.UseDataModules) {
+      for (TDataModule* m : Application().DataModules())
+        if (TDataSet* ds = DataSetNamed(*m, name)) return ds;
+      for (TForm* f : Application().Forms())
+        if (TDataSet* ds = DataSetNamed(*f, name)) return ds;
+    }
+    return nullptr;
+  }
+  const auto value = static_cast<std::uint16_t>(reference);
+  const int n = value & 0x3FFF;
+  if (n == 0) return nullptr;
+  int seen = 0;
+  TDataSource* source = nullptr;
+  switch (value >> 14) {
+    case 2:
+      if (!designer.DatasetOwner) {
+        ShowMessage("DatabaseOwner not assigned!!");
+        return nullptr;
+      }
+      source = NthDataSource(*designer.DatasetOwner, n, &seen);
+      break;
+    case 1:
+      for (TDataModule* m : Application().DataModules())
+        if ((source = NthDataSource(*m, n, &seen))) break;
+      break;
+    default:
+      source = NthDataSource(holder, n, &seen);
+      break;
+  }
+  return source ? source->DataSet.get() : nullptr;
+}
+
+void TQRepDesigner::Load::LoadComponents(const std::vector<ComponentRecord>& records,
+                                         TControl* parent) {
+  for (const ComponentRecord& r : records) LoadComponent(r, parent, parent != nullptr);
+}
+
+void TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TComponent* parent,
+                                        bool underReport) {
+  const ClassInfo* info = QrClassRegistry().Find(record.className);
+  std::unique_ptr<TComponent> made;
+  bool withChildren = true;
+  if (info && info->create) {
+    made = info->create();
+  } else if (underReport) {
+    // Kept as a placeholder so that the converter can name what it skips.
+    made = std::make_unique<TQRUnknownPrintable>(record.className);
+    withChildren = false;
+  } else {
+    return;
+  }
+  TComponent& c = holder.InsertComponent(std::move(made));
+  if (!record.name.empty()) {
+    try {
+      c.SetName(UniqueName(holder, record.name));
+    } catch (const EComponentError&) {
+      // Not an identifier here (another code page's letters): load unnamed.
+    }
+  }
+  auto* control = dynamic_cast<TControl*>(&c);
+  if (auto* parentControl = dynamic_cast<TControl*>(parent); control && parentControl)
+    control->SetParent(parentControl);
+  if (auto* field = dynamic_cast<TField*>(&c))
+    if (auto* ds = dynamic_cast<TDataSet*>(parent)) field->SetDataSet(ds);
+
+  PropertyLoader(locals).Apply(c, record.properties);
+  ApplyStoredSize(c, report.Zoom);
+  DeriveCaption(c);
+  if (IsDataComponent(c)) designer.loadedData_.emplace_back(&c);
+
+  if (!withChildren) return;
+  const bool childrenUnderReport =
+      underReport && (dynamic_cast<TQRCustomBand*>(&c) || dynamic_cast<TQuickRep*>(&c));
+  for (const ComponentRecord& child : record.children)
+    LoadComponent(child, &c, childrenUnderReport);
+}
+
+void TQRepDesigner::Load::ResolveLocalReferences() {
+  for (const LocalReference& ref : locals) {
+    if (!ref.holder) continue;
+    const PropInfo* prop = ref.holder->Class().FindProp(ref.property);
+    if (!prop) continue;
+    TComponent* target =
+        SameTextAscii(ref.name, "Owner") ? &report : holder.FindComponent(ref.name);
+    try {
+      prop->set(*ref.holder, PropValue(target));
+    } catch (const std::exception&) {
+      // A component of the wrong kind: the property stays empty.
+    }
+  }
+  locals.clear();
+}
+
+void TQRepDesigner::Load::AssignDesigner() {
+  std::vector<ComponentRef<TComponent>> all;
+  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) all.emplace_back(&holder.Components(i));
+  for (auto& ref : all) {
+    if (!ref) continue;
+    TComponent& c = *ref;
+    if (!c.Class().FindProp("BlockDelete")) continue;
+    if (auto* panel = dynamic_cast<TCustomPanel*>(&c)) panel->Designer = &designer;
+    // "_X_X_" + 40 characters of a dataset name + the component's own name.
+    constexpr std::size_t kPrefix = 5, kDataSetPart = 40;
+    if (!designer.DatasetOwner || !c.Name().starts_with("_X_X_") ||
+        c.Name().size() <= kPrefix + kDataSetPart)
+      continue;
+    std::string dataSetName = c.Name().substr(kPrefix, kDataSetPart);
+    while (!dataSetName.empty() && dataSetName.back() == '_') dataSetName.pop_back();
+    TDataSet* ds = DataSetNamed(*designer.DatasetOwner, c.Name().substr(kPrefix, kDataSetPart));
+    if (!ds) ds = DataSetNamed(*designer.DatasetOwner, dataSetName);
+    if (const PropInfo* prop = c.Class().FindProp("DataSet"); prop && ds) {
+      try {
+        prop->set(c, PropValue(static_cast<TComponent*>(ds)));
+      } catch (const std::exception&) {
+      }
+    }
+    const std::string ownName = c.Name().substr(kPrefix + kDataSetPart);
+    try {
+      c.SetName("");
+      c.SetName(UniqueName(holder, ownName));
+    } catch (const EComponentError&) {
+    }
+  }
+}
+
+void TQRepDesigner::Load::ApplyBoundParams() {
+  // Queries are not opened here; the parameters are only marked bound.
+  for (const std::string& entry : boundParams) {
+    const std::size_t slash = entry.find('\\');
+    if (slash == std::string::npos) continue;
+    if (auto* ds = dynamic_cast<TDataSet*>(holder.FindComponent(entry.substr(0, slash))))
+      ds->BoundParams.push_back(entry.substr(slash + 1));
+  }
+}
+
+void TQRepDesigner::Load::ApplyRichTexts() {
+  for (const RichTextContent& content : richTexts) {
+    auto* rich = dynamic_cast<TQRCustomRichText*>(holder.FindComponent(content.name));
+    if (!rich) continue;
+    rich->Lines = SplitLines(content.rtf);
+    if (rich->Name().starts_with("___")) rich->SetName("");
+  }
+  richTexts.clear();
+}
+
+void TQRepDesigner::Load::CaptionsFromFieldLabels() {
+  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
+    auto* text = dynamic_cast<TQRDesignDBText*>(&holder.Components(i));
+    if (!text || !text->DataSet) continue;
+    if (const TField* field = text->DataSet->FindField(text->DataField))
+      text->Caption = field->DisplayName();
+  }
+}
+
+void TQRepDesigner::Load::InheritFonts() {
+  // Parents come before their children in ownership order.
+  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
+    auto* panel = dynamic_cast<TCustomPanel*>(&holder.Components(i));
+    if (!panel || !panel->ParentFont) continue;
+    if (auto* parent = dynamic_cast<TCustomPanel*>(panel->Parent())) panel->Font = parent->Font;
+  }
+}
+
+bool TQRepDesigner::LoadFromStream(MemoryStream& stream) {
+  TComponent* holder = Owner();
+  TQuickRep* report = QReport.get();
+  if (!holder || !report) throw std::logic_error("report designer without owner or report");
+  const TQRUnit savedUnits = report->Units;
+  const std::string_view data =
+      std::string_view(stream.data).substr(std::min(stream.position, stream.data.size()));
+  Load load{*this, *holder, *report, ByteReader(data), {}, {}, {}};
+  bool ok = true;
+  try {
+    if (load.in.Remaining() < 2 || load.in.Word() != kFormatWord) throw BadReportFile{};
+    load.ClearEarlierLoad();
+    if (load.ReadRecords() && !load.in.AtEnd())
+      load.LoadComponents(stream::ReadComponentList(load.in), report);
+    load.ResolveLocalReferences();
+    ResolvePendingReferences();
+    load.AssignDesigner();
+    load.ApplyBoundParams();
+    load.ApplyRichTexts();
+    load.CaptionsFromFieldLabels();
+    load.InheritFonts();
+  } catch (const BadReportFile&) {
+    ok = false;
+  } catch (const std::exception&) {
+    // Truncated or malformed data: the same message as a wrong format.
+    ok = false;
+  }
+  if (!ok) {
+    load.locals.clear();
+    ShowMessage(kErrorInReportFile);
+  }
+  report->Units = savedUnits;
+  stream.position = 0;
+  return ok;
+}
+
+bool TQRepDesigner::LoadFromStream(std::string_view bytes) {
+  MemoryStream stream{std::string(bytes)};
+  return LoadFromStream(stream);
+}
+
+}  // namespace qr2fr::qr
