@@ -481,6 +481,7 @@ class TextParser {
         Advance();
         for (;;) {
           if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail("unterminated string");
+          if (Peek() == '\0') Fail("character #0 in a string");
           const char c = Peek();
           if (c == '\'') {
             if (Peek(1) == '\'') {
@@ -527,10 +528,7 @@ class TextParser {
       }
     }
     if (digits == 0) Fail("expected a character code after '#'");
-    if (n <= 255)
-      builder.Byte(static_cast<unsigned char>(n));
-    else
-      builder.CodePoint(n);
+    builder.CodePoint(n);
   }
 
   Value ParseSet() {

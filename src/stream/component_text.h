@@ -11,10 +11,10 @@
 //     end
 //   end
 //
-// Quoted text and #N escapes up to 255 are bytes of the reports' code page;
-// #N above 255 is a Unicode code point, mapped to that code page. A string
-// with characters the code page lacks becomes a wide string. A text that
-// begins with a UTF-8 byte-order mark has its quoted text read as UTF-8.
+// Quoted text is bytes of the reports' code page, or UTF-8 when the text
+// begins with a UTF-8 byte-order mark. #N is the Unicode code point N (#225
+// is a-acute, #1044 Cyrillic De), mapped to the code page; a string with a
+// character the code page lacks becomes a wide string instead.
 #pragma once
 
 #include <cstddef>
