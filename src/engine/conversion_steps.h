@@ -1,0 +1,29 @@
+// The steps of the conversion pass that turn bands and printable objects into
+// FastReport bands and views.
+#pragma once
+
+#include "frmodel/fr_components.h"
+#include "qrmodel/qr_bands.h"
+#include "qrmodel/qr_printables.h"
+#include "qrmodel/qr_enums.h"
+
+namespace qr2fr {
+
+class TQrFrpConvert;
+struct PassState;
+
+// One QuickReport band into one band on pass.PassPage, with its objects.
+void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& pass);
+// The wrapper in ReportDatasetList whose DataSet is that very object.
+TfrxDataSet* FindReportDataset(const qr::TDataSet* dataset);
+TfrxFrameStyle PenStyleToFrameStyle(qr::TPenStyle style);
+
+// One printable object into at most one view owned by band.
+void ConvertPrintable(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
+                      const PassState& pass);
+// Names and places a view after its QuickReport object.
+void SetViewBounds(TfrxView& view, const qr::TCustomPanel& object, const PassState& pass);
+void CopyFrameSides(const qr::TQRFrame& from, TfrxFrame& to);
+void ApplyMask(const std::string& mask, TfrxMemoView& memo);
+
+}  // namespace qr2fr

@@ -1,0 +1,80 @@
+// The converter: loads one stored QuickReport report into a private holder
+// form and builds the equivalent FastReport report in Report.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/application.h"
+#include "frmodel/fr_components.h"
+#include "qrmodel/designer.h"
+#include "qrmodel/qr_report.h"
+#include "runtime/kv_report.h"
+
+namespace qr2fr {
+
+// OnFoundDataset: a form (or data module) name and a dataset name on it.
+using TFormAndDataset = std::function<void(const std::string& Formname, const std::string& DsetName)>;
+
+// State of one BuildReport call, shared with band conversion.
+struct PassState {
+  TfrxReportPage* PassPage = nullptr;
+  double NextBandTop = 0;
+  int DataBandCount = 0;
+  int GroupHeaderCount = 0;
+  int BandIndex = 0;
+};
+
+// Dataset names (case-insensitive, insertion order) with the sorted field
+// names the report uses of each.
+class TUsedDatasets {
+ public:
+  void Add(const std::string& dataset, const std::string& field);
+  const std::vector<std::pair<std::string, std::set<std::string>>>& Items() const { return items_; }
+
+ private:
+  std::vector<std::pair<std::string, std::set<std::string>>> items_;
+};
+
+class TQrFrpConvert : public TkvReport {
+ public:
+  TQrFrpConvert();
+  ~TQrFrpConvert() override;
+  const ClassInfo& Class() const override;
+  static const ClassInfo& StaticClass();
+
+  bool SkipEmptyBands = false;
+  bool ShowErrors = false;
+  TFormAndDataset OnFoundDataset;
+  bool SortBands = true;
+  std::string UpgradeFieldList;
+
+  // Loads the stored report (first pass, dataset discovery, reload).
+  void LoadQuickReport(qr::MemoryStream& stream);
+  // The conversion pass.
+  void BuildReport();
+  void AddUsedField(const std::string& datasetName, const std::string& fieldName);
+  // Applies the field-name conversion table for the form (see field_table.h).
+  void UpgradeFields(const std::string& formName);
+
+  TForm& HolderForm() const { return *holderForm_; }
+  qr::TDesignQuickReport& QRReport() const { return *qrReport_; }
+  qr::TQRepDesigner& Designer() const { return *designer_; }
+  const TUsedDatasets& UsedDatasets() const { return usedDatasets_; }
+
+ private:
+  void ReportFoundDatasets();
+  void UpgradeRichText(const std::string& formName);
+  void UpgradeXmlText(const std::string& formName);
+
+  ComponentRef<TForm> holderForm_;
+  ComponentRef<qr::TDesignQuickReport> qrReport_;
+  ComponentRef<qr::TQRepDesigner> designer_;
+  TUsedDatasets usedDatasets_;
+};
+
+}  // namespace qr2fr

@@ -1,0 +1,51 @@
+// The report component: owns one FastReport report and offers loading and
+// saving it as XML, the two font operations, and making datasets known to it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/component.h"
+#include "frmodel/fr_report.h"
+#include "qrmodel/qr_data.h"
+
+namespace qr2fr {
+
+class TkvReport : public TComponent {
+ public:
+  // Creates Report (owned by the application object), makes it CurrentReport
+  // and, when ReportDatasetList is empty, fills it from the data modules.
+  TkvReport();
+  ~TkvReport() override;
+  const ClassInfo& Class() const override;
+  static const ClassInfo& StaticClass();
+
+  TfrxReport& Report() const { return *report_; }
+
+  // Raised by AddReportDataset instead of adding the dataset itself.
+  std::function<void(qr::TDataSet& dataset)> OnAddDataset;
+
+  // Replaces the report's content with the XML document; returns warnings
+  // about objects left out. Throws EXmlReportError.
+  std::vector<std::string> LoadFromStream(std::string_view xml);
+  // The report as XML, with children and without default values.
+  std::string SaveToStream() const;
+
+  void SetFontName(const std::string& name);
+  void DecreaseFontSize(int points);
+
+  void AddReportDataset(qr::TDataSet* dataset);
+  // First dataset of that name (ignoring case) in the application's data
+  // modules, in registration and ownership order.
+  static qr::TDataSet* FindModuleDataset(std::string_view name);
+
+ private:
+  ComponentRef<TfrxReport> report_;
+};
+
+// The Report of the most recently created TkvReport (not cleared when it goes).
+TfrxReport*& CurrentReport();
+
+}  // namespace qr2fr
