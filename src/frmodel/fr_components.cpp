@@ -47,6 +47,7 @@ std::string TfrxComponent::BaseName() const {
   std::string_view name = ClassName();
   if (StartsWithAscii(name, "Tfrx")) name.remove_prefix(4);
   if (name.size() > 4 && name.substr(name.size() - 4) == "View") name.remove_suffix(4);
+  if (name == "ReportPage") name = "Page";
   return std::string(name);
 }
 
@@ -73,7 +74,10 @@ void TfrxReportPage::SetOrientation(TfrxOrientation orientation) {
 }
 
 double TfrxReportPage::PrintableWidth() const {
-  return (PaperWidth - LeftMargin - RightMargin) * 96.0 / 25.4;
+  // In extended precision, as the library computes it, so that the stored
+  // width rounds to the same 15 digits (718.110236220472 on A4).
+  const long double millimetres = static_cast<long double>(PaperWidth) - LeftMargin - RightMargin;
+  return static_cast<double>(millimetres * 96.0L / 25.4L);
 }
 
 void TfrxReportPage::UpdateBandWidths() {

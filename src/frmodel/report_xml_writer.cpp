@@ -1,0 +1,210 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "base/codepage.h"
+#include "base/rtti.h"
+#include "base/text.h"
+#include "frmodel/float_text.h"
+#include "frmodel/fr_components.h"
+#include "frmodel/fr_report.h"
+#include "frmodel/report_xml.h"
+#include "frmodel/report_xml_internal.h"
+#include "stream/component_stream.h"
+
+namespace qr2fr {
+
+std::string EscapeXmlAttribute(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '&' && text.substr(i + 1, 5) == "quot;") {
+      out += "&#34;";
+      i += 5;
+    } else if (c == '\r' || c == '\n' || c == '"' || c == '&' || c == '<' || c == '>') {
+      out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace xml_detail {
+
+std::string HexDigits(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::string DataSetEntryText(const TfrxReport& report, const TfrxReportDataSet& entry) {
+  std::string text;
+  if (entry.DataSet)
+    text += " DataSet=\"" + EscapeXmlAttribute(report.ReferenceText(*entry.DataSet)) + "\"";
+  text += " DataSetName=\"" + EscapeXmlAttribute(entry.Name()) + "\"";
+  return text;
+}
+
+std::string ReportPropData(const TfrxReport& report) {
+  auto block = [](const std::vector<std::string>& entries) {
+    std::vector<stream::Value> items;
+    for (const std::string& entry : entries)
+      items.push_back(stream::Value::ListOf({stream::Value::LongStr(entry)}));
+    return stream::Value::ListOf(std::move(items));
+  };
+  std::vector<std::string> datasets;
+  for (const TfrxReportDataSet& entry : report.DataSets)
+    datasets.push_back(DataSetEntryText(report, entry));
+  stream::ByteWriter out;
+  out.ShortString("Datasets");
+  stream::WriteValue(out, block(datasets));
+  out.ShortString("Variables");
+  stream::WriteValue(out, block(report.Variables));
+  out.ShortString("Style");
+  stream::WriteValue(out, block(report.Styles));
+  return out.Take();
+}
+
+std::string RichPropData(const TfrxRichView& view) {
+  stream::ByteWriter out;
+  out.ShortString("RichEdit");
+  stream::WriteValue(out, stream::Value::Bin(view.RichText));
+  return out.Take();
+}
+
+}  // namespace xml_detail
+
+namespace {
+
+class DocumentWriter {
+ public:
+  explicit DocumentWriter(const TfrxReport& report) : report_(report) {}
+
+  std::string Write() {
+    out_ = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    WriteObject(report_, 0);
+    return std::move(out_);
+  }
+
+ private:
+  void WriteObject(const TfrxComponent& object, int level) {
+    const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
+    out_ += indent + "<" + std::string(object.ClassName());
+    if (&object != &report_) Attribute("Name", EscapeXmlAttribute(object.Name()));
+    WriteProperties(object, object, object.Class(), "");
+    WriteTail(object);
+    if (object.Objects().empty()) {
+      out_ += "/>\r\n";
+      return;
+    }
+    out_ += ">\r\n";
+    for (const TfrxComponent* child : object.Objects()) WriteObject(*child, level + 1);
+    out_ += indent + "</" + std::string(object.ClassName()) + ">\r\n";
+  }
+
+  void WriteProperties(const TfrxComponent& owner, const TPersistent& object, const ClassInfo& info,
+                       const std::string& prefix) {
+    for (const PropInfo* prop : info.AllProps()) {
+      if (prop->stored && !prop->stored(object)) continue;
+      const std::string name = prefix + prop->name;
+      switch (prop->kind) {
+        case PropKind::Integer:
+        case PropKind::Set: {
+          const auto value = std::get<std::int64_t>(prop->get(object));
+          if (prop->defaultValue && *prop->defaultValue == value) break;
+          Attribute(name, std::to_string(value));
+          break;
+        }
+        case PropKind::Boolean: {
+          const auto value = std::get<std::int64_t>(prop->get(object));
+          if (prop->defaultValue && *prop->defaultValue == value) break;
+          Attribute(name, value ? "True" : "False");
+          break;
+        }
+        case PropKind::Enumeration: {
+          const auto value = std::get<std::int64_t>(prop->get(object));
+          if (prop->defaultValue && *prop->defaultValue == value) break;
+          Attribute(name, std::string(prop->enumInfo->Name(value)));
+          break;
+        }
+        case PropKind::Float: {
+          const double value = std::get<double>(prop->get(object));
+          if (prop->floatDefault && *prop->floatDefault == value) break;
+          Attribute(name, FormatFloat(value));
+          break;
+        }
+        case PropKind::String: {
+          const auto value = std::get<std::string>(prop->get(object));
+          if (!value.empty()) Attribute(name, EscapeXmlAttribute(value));
+          break;
+        }
+        case PropKind::StringList: {
+          const auto lines = std::get<std::vector<std::string>>(prop->get(object));
+          Attribute(name + ".Text", EscapeXmlAttribute(JoinLines(lines)));
+          break;
+        }
+        case PropKind::Component: {
+          const TComponent* target = std::get<TComponent*>(prop->get(object));
+          if (target) {
+            Attribute(name, EscapeXmlAttribute(report_.ReferenceText(*target)));
+          } else if (const auto it = owner.UnresolvedRefs.find(name);
+                     it != owner.UnresolvedRefs.end() && !it->second.empty()) {
+            Attribute(name, EscapeXmlAttribute(it->second));
+          }
+          break;
+        }
+        case PropKind::Object: {
+          const TPersistent* sub = prop->object(const_cast<TPersistent&>(object));
+          WriteProperties(owner, *sub, *prop->objectClass, name + ".");
+          break;
+        }
+      }
+    }
+  }
+
+  // Data of an object's own beyond its published properties, always last.
+  void WriteTail(const TfrxComponent& object) {
+    if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&object)) {
+      Attribute("Text", EscapeXmlAttribute(ReportCodePage().ToUtf8(JoinLines(memo->Memo))));
+    } else if (const auto* rich = dynamic_cast<const TfrxRichView*>(&object)) {
+      Attribute("PropData", xml_detail::HexDigits(xml_detail::RichPropData(*rich)));
+    } else if (&object == &report_) {
+      Attribute("PropData", xml_detail::HexDigits(xml_detail::ReportPropData(report_)));
+    }
+  }
+
+  void Attribute(std::string_view name, std::string_view escapedValue) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    out_ += escapedValue;
+    out_ += '"';
+  }
+
+  const TfrxReport& report_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string SaveReportToXml(const TfrxReport& report) {
+  return DocumentWriter(report).Write();
+}
+
+void SaveReportToFile(const TfrxReport& report, const std::string& path) {
+  const std::string document = SaveReportToXml(report);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) throw EXmlReportError("Cannot create file " + path);
+  file.write(document.data(), static_cast<std::streamsize>(document.size()));
+  file.close();
+  if (!file) throw EXmlReportError("Cannot write file " + path);
+}
+
+}  // namespace qr2fr
