@@ -40,6 +40,8 @@ class TfrxDBDataset : public TfrxDataSet {
 struct TfrxReportDataSet {
   ComponentRef<TfrxDataSet> DataSet;
   std::string DataSetName;  // kept when the wrapper is unknown
+  // The document's reference text when no wrapper answered to it.
+  std::string UnresolvedDataSet;
 
   std::string Name() const { return DataSet ? DataSet->UserName : DataSetName; }
 };

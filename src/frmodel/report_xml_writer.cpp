@@ -46,8 +46,9 @@ std::string HexDigits(std::string_view bytes) {
 
 std::string DataSetEntryText(const TfrxReport& report, const TfrxReportDataSet& entry) {
   std::string text;
-  if (entry.DataSet)
-    text += " DataSet=\"" + EscapeXmlAttribute(report.ReferenceText(*entry.DataSet)) + "\"";
+  const std::string reference =
+      entry.DataSet ? report.ReferenceText(*entry.DataSet) : entry.UnresolvedDataSet;
+  if (!reference.empty()) text += " DataSet=\"" + EscapeXmlAttribute(reference) + "\"";
   text += " DataSetName=\"" + EscapeXmlAttribute(entry.Name()) + "\"";
   return text;
 }
