@@ -1,0 +1,172 @@
+#include <string>
+
+#include "base/messages.h"
+#include "base/text.h"
+#include "engine/conversion_steps.h"
+#include "engine/display_mask.h"
+#include "engine/expression.h"
+#include "engine/graphic_conversion.h"
+#include "engine/qr_frp_convert.h"
+
+namespace qr2fr {
+
+namespace {
+
+constexpr double kPixelsPerMillimetre = 96 / 25.4;
+
+TfrxHAlign HAlignOf(qr::TAlignment alignment) {
+  switch (alignment) {
+    case qr::TAlignment::taLeftJustify:
+      return TfrxHAlign::haLeft;
+    case qr::TAlignment::taRightJustify:
+      return TfrxHAlign::haRight;
+    case qr::TAlignment::taCenter:
+      return TfrxHAlign::haCenter;
+  }
+  return TfrxHAlign::haLeft;
+}
+
+void SetMemoText(TfrxMemoView& memo, const std::string& text) {
+  memo.Memo = SplitLines(text);
+}
+
+void ApplyNumericMask(const std::string& mask, TfrxMemoView& memo) {
+  if (Trim(mask).empty()) return;
+  ApplyMask(mask, memo);
+  memo.DisplayFormat.Kind = TfrxFormatKind::fkNumeric;
+}
+
+// The DB-text steps that follow the common ones.
+void FinishDBText(TQrFrpConvert& converter, const qr::TQRDBText& text, TfrxMemoView& memo) {
+  if (const auto* design = dynamic_cast<const qr::TQRDesignDBText*>(&text)) {
+    memo.HideZeros = design->BlankIfZero;
+    memo.SuppressRepeated = design->SuppressRepeatedValues;
+  }
+  memo.WordWrap = text.WordWrap;
+  if (text.AlignToBand) memo.Align = TfrxAlign::baCenter;
+  // The field reference below replaces the decorated text, so only the
+  // format of a mask survives on a bound field.
+  ApplyNumericMask(text.Mask, memo);
+  memo.DataField = text.DataField;
+  const qr::TDataSet* dataset = text.DataSet.get();
+  if (!dataset) dataset = converter.QRReport().DataSet.get();
+  if (!dataset) return;
+  SetMemoText(memo, FieldReference(dataset->Name(), text.DataField));
+  converter.AddUsedField(dataset->Name(), text.DataField);
+}
+
+void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label, TfrxBand& band,
+                       const PassState& pass) {
+  auto& memo = band.CreateChild<TfrxMemoView>();
+  SetViewBounds(memo, label, pass);
+
+  const bool isLabel = dynamic_cast<const qr::TQRLabel*>(&label) != nullptr;
+  ExpressionResult text;
+  if (isLabel) {
+    text.result = label.Caption;
+  } else {
+    text = ConvertExpression(label.Caption, /*noBrackets=*/false, /*conditionMode=*/false,
+                             [&converter](const std::string& dataset, const std::string& field) {
+                               converter.AddUsedField(dataset, field);
+                             });
+  }
+  SetMemoText(memo, text.result);
+
+  TfrxFont font = ConvertFont(label.Font);
+  font.Charset = TfrxFont::kDefaultCharset;
+  memo.SetFont(font);
+
+  memo.Color = isLabel ? clNone : static_cast<TColor>(label.Color);
+  if (label.AutoStretch) {
+    memo.StretchMode = TfrxStretchMode::smActualHeight;
+    if (auto* dataBand = dynamic_cast<TfrxDataBand*>(&band)) dataBand->Stretched = true;
+  }
+  if (!text.error.empty()) {
+    // Left in the report, in red, so that the problem shows where it is.
+    memo.Color = clRed;
+    memo.Description = text.error;
+  }
+  memo.AutoWidth = label.AutoSize || dynamic_cast<const qr::TQRDesignLabel*>(&label) != nullptr;
+  memo.HAlign = HAlignOf(label.Alignment);
+
+  if (const auto* sysData = dynamic_cast<const qr::TQRSysData*>(&label)) {
+    if (sysData->AlignToBand) memo.Align = TfrxAlign::baCenter;
+  } else if (const auto* expr = dynamic_cast<const qr::TQRExpr*>(&label)) {
+    if (expr->AlignToBand) memo.Align = TfrxAlign::baCenter;
+    ApplyNumericMask(expr->Mask, memo);
+  } else if (const auto* dbText = dynamic_cast<const qr::TQRDBText*>(&label)) {
+    FinishDBText(converter, *dbText, memo);
+  }
+  memo.Frame.Typ = 0;
+}
+
+}  // namespace
+
+std::string FieldReference(const std::string& dataset, const std::string& field) {
+  return "[" + dataset + ".\"" + field + "\"]";
+}
+
+TfrxFont ConvertFont(const qr::TFont& font) {
+  TfrxFont result;
+  result.Name = font.Name;
+  result.Height = font.Height;
+  result.Color = static_cast<TColor>(font.Color);
+  result.Style = static_cast<int>(font.Style);
+  result.Charset = static_cast<int>(font.Charset);
+  return result;
+}
+
+void SetViewBounds(TfrxView& view, const qr::TCustomPanel& object, const PassState& pass) {
+  if (Trim(object.Name()).empty()) {
+    view.CreateUniqueName();
+  } else {
+    view.SetName(object.Name());
+  }
+  view.Left = object.Left;
+  view.Top = object.Top;
+  if (view.Top < 0) view.Top = 0;
+  if (dynamic_cast<const qr::TDesignQuickReport*>(object.Parent()) && pass.PassPage) {
+    // Lying on the report, the object was placed from the paper's edge.
+    view.Left -= pass.PassPage->LeftMargin * kPixelsPerMillimetre;
+    view.Top -= pass.PassPage->TopMargin * kPixelsPerMillimetre;
+  }
+  view.Width = object.Width;
+  view.Height = object.Height;
+}
+
+void CopyFrameSides(const qr::TQRFrame& from, TfrxFrame& to) {
+  if (from.DrawTop) to.Typ = TfrxFrame::ftTop;
+  if (from.DrawBottom) to.Typ |= TfrxFrame::ftBottom;
+  if (from.DrawRight) to.Typ |= TfrxFrame::ftRight;
+  if (from.DrawLeft) to.Typ |= TfrxFrame::ftLeft;
+}
+
+void ApplyMask(const std::string& mask, TfrxMemoView& memo) {
+  const MaskParts parts = SplitMask(mask);
+  memo.DisplayFormat.FormatStr = parts.formatText;
+  SetMemoText(memo, parts.prefix + JoinLines(memo.Memo) + parts.suffix);
+}
+
+void ConvertPrintable(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
+                      const PassState& pass) {
+  if (const auto* label = dynamic_cast<const qr::TQRCustomLabel*>(&object)) {
+    ConvertTextObject(converter, *label, band, pass);
+  } else if (const auto* shape = dynamic_cast<const qr::TQRShape*>(&object)) {
+    ConvertShape(*shape, band, pass);
+  } else if (const auto* image = dynamic_cast<const qr::TQRImage*>(&object)) {
+    ConvertImage(*image, band, pass);
+  } else if (const auto* dbImage = dynamic_cast<const qr::TQRDesignDBImage*>(&object)) {
+    ConvertDBImage(converter, *dbImage, band, pass);
+  } else if (const auto* rich = dynamic_cast<const qr::TQRRichText*>(&object)) {
+    // Also the designer's rich text, which descends from it.
+    ConvertRichText(*rich, band, pass);
+  } else if (const auto* barcode = dynamic_cast<const qr::TBarCode*>(&object)) {
+    ConvertBarcode(converter, *barcode, band, pass);
+  } else {
+    // Shown whatever ShowErrors says: the object is missing from the result.
+    ShowMessage("Unknown object type: " + std::string(object.ClassName()) + " (" + object.Name() +
+                ")");
+  }
+}
+
+}  // namespace qr2fr
