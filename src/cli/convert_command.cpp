@@ -1,10 +1,129 @@
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/application.h"
+#include "base/codepage.h"
 #include "cli/commands.h"
+#include "cli/file_io.h"
+#include "engine/placeholder_datasets.h"
+#include "engine/report_conversion.h"
+#include "qrmodel/references.h"
 
 namespace qr2fr::cli {
+namespace {
 
-// Not built yet.
-void AddConvertCommand(CLI::App& app, int* status) {}
+namespace fs = std::filesystem;
+
+// Progress lines only pay off for more than a handful of reports.
+constexpr std::size_t kProgressThreshold = 3;
+
+struct ConvertArgs {
+  std::vector<std::string> reports;
+  std::string output;
+  std::string form;
+  std::string table;
+  std::string setFont;
+  std::optional<int> decreaseFont;
+  std::optional<int> codePage;
+};
+
+// Stands in for the main window: it owns the placeholder modules for the
+// whole run, so every report of the run sees the ones made before.
+class DiscoveryOwner {
+ public:
+  DiscoveryOwner() : window_(&Application().Create<TComponent>()) {
+    placeholders_.emplace(*window_);
+    window_->SetName("MainQRFR");
+    qr::RecordReferences() = true;
+  }
+  ~DiscoveryOwner() {
+    qr::RecordReferences() = false;
+    placeholders_.reset();
+    Application().Free(*window_);
+  }
+  TFormAndDataset Handler() {
+    return [this](const std::string& form, const std::string& dataset) {
+      placeholders_->CreateFormAndDataset(form, dataset);
+    };
+  }
+
+ private:
+  ComponentRef<TComponent> window_;
+  std::optional<TPlaceholderDatasets> placeholders_;
+};
+
+int ConvertAll(const ConvertArgs& args) {
+  if (args.codePage) SetReportCodePage(*args.codePage);
+  ConversionOptions options;
+  options.formName = args.form;
+  options.tablePath = args.table;
+  if (!args.setFont.empty()) options.fontName = ReportCodePage().FromUtf8(args.setFont);
+  options.decreaseFontSize = args.decreaseFont;
+
+  const bool toFolder =
+      args.reports.size() > 1 || (!args.output.empty() && fs::is_directory(args.output));
+  if (toFolder) {
+    if (args.output.empty()) {
+      std::cerr << "qr2fr: converting several reports needs -o DIR\n";
+      return kExitUsage;
+    }
+    std::error_code ec;
+    fs::create_directories(args.output, ec);
+    if (!fs::is_directory(args.output)) {
+      std::cerr << "qr2fr: cannot create the folder " << args.output << '\n';
+      return kExitFailed;
+    }
+  }
+
+  DiscoveryOwner discovery;
+  const bool progress = args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO);
+  int failures = 0;
+  for (std::size_t i = 0; i < args.reports.size(); ++i) {
+    const std::string& path = args.reports[i];
+    if (progress) std::cerr << "[" << i + 1 << "/" << args.reports.size() << "] " << path << '\n';
+    try {
+      std::string xml = ConvertStoredReport(ReadFile(path), options, discovery.Handler());
+      if (toFolder)
+        WriteFileAtomically(fs::path(args.output) / (fs::path(path).stem().string() + ".fr3"), xml);
+      else if (!args.output.empty())
+        WriteFileAtomically(args.output, xml);
+      else
+        std::cout << xml << std::flush;
+    } catch (const std::exception& e) {
+      ++failures;
+      std::cerr << "qr2fr: " << path << ": " << e.what() << '\n';
+    }
+  }
+  if (failures && args.reports.size() > 1)
+    std::cerr << "qr2fr: " << failures << " of " << args.reports.size() << " reports failed\n";
+  return failures ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, int* status) {
+  auto args = std::make_shared<ConvertArgs>();
+  CLI::App* cmd = app.add_subcommand("convert", "Convert stored reports into FastReport XML");
+  cmd->add_option("REPORT", args->reports, "Stored report file(s)")->required();
+  cmd->add_option("-o,--output", args->output,
+                  "Output file (one report) or folder (DIR/<name>.fr3 for each report)");
+  cmd->add_option("--form", args->form, "Form name the field-name conversion table applies to");
+  cmd->add_option("--table", args->table, "Field-name conversion table file");
+  cmd->add_option("--set-font", args->setFont, "Give every text object this font");
+  cmd->add_option("--decrease-font", args->decreaseFont,
+                  "Make every text object this many points smaller");
+  cmd->add_option("--codepage", args->codePage, "Code page of the reports' texts (default 1250)")
+      ->check(CLI::Range(1, 65535));
+  cmd->callback([args, status] { *status = ConvertAll(*args); });
+}
 
 }  // namespace qr2fr::cli

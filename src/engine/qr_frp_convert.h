@@ -18,7 +18,8 @@
 namespace qr2fr {
 
 // OnFoundDataset: a form (or data module) name and a dataset name on it.
-using TFormAndDataset = std::function<void(const std::string& Formname, const std::string& DsetName)>;
+using TFormAndDataset =
+    std::function<void(const std::string& Formname, const std::string& DsetName)>;
 
 // State of one BuildReport call, shared with band conversion.
 struct PassState {
@@ -68,8 +69,6 @@ class TQrFrpConvert : public TkvReport {
 
  private:
   void ReportFoundDatasets();
-  void UpgradeRichText(const std::string& formName);
-  void UpgradeXmlText(const std::string& formName);
 
   ComponentRef<TForm> holderForm_;
   ComponentRef<qr::TDesignQuickReport> qrReport_;

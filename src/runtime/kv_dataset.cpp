@@ -9,9 +9,13 @@ const ClassInfo& TkvDataset::StaticClass() {
   static const ClassInfo info{"TkvDataset", &qr::TDataSet::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TkvDataset::Class() const { return StaticClass(); }
+const ClassInfo& TkvDataset::Class() const {
+  return StaticClass();
+}
 
-TkvDataset::~TkvDataset() { ReportDatasetList().RemoveFirstFor(*this); }
+TkvDataset::~TkvDataset() {
+  ReportDatasetList().RemoveFirstFor(*this);
+}
 
 void TkvDataset::SetName(const std::string& name) {
   qr::TDataSet::SetName(name);
@@ -22,6 +26,8 @@ void TkvDataset::SetName(const std::string& name) {
     RegisterReportDataset();
 }
 
-void TkvDataset::RegisterReportDataset() { ReportDatasetList().AddFor(*this, false); }
+void TkvDataset::RegisterReportDataset() {
+  ReportDatasetList().AddFor(*this, false);
+}
 
 }  // namespace qr2fr

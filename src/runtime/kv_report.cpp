@@ -30,7 +30,9 @@ const ClassInfo& TkvReport::StaticClass() {
   static const ClassInfo info{"TkvReport", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TkvReport::Class() const { return StaticClass(); }
+const ClassInfo& TkvReport::Class() const {
+  return StaticClass();
+}
 
 TfrxReport*& CurrentReport() {
   static TfrxReport* current = nullptr;
@@ -54,7 +56,9 @@ std::vector<std::string> TkvReport::LoadFromStream(std::string_view xml) {
   return LoadReportFromXml(*report_, xml);
 }
 
-std::string TkvReport::SaveToStream() const { return SaveReportToXml(*report_); }
+std::string TkvReport::SaveToStream() const {
+  return SaveReportToXml(*report_);
+}
 
 void TkvReport::SetFontName(const std::string& name) {
   ForEachMemo(*report_, [&](TfrxMemoView& memo) {

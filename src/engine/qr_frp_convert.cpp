@@ -1,0 +1,171 @@
+#include "engine/qr_frp_convert.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/messages.h"
+#include "base/rtti.h"
+#include "engine/conversion_steps.h"
+#include "engine/diagnostic_file.h"
+#include "engine/field_table.h"
+#include "qrmodel/qr_bands.h"
+#include "qrmodel/references.h"
+
+namespace qr2fr {
+namespace {
+
+// Nothing beyond the report, the designer and its handle was loaded.
+constexpr std::size_t kFixedHolderComponents = 3;
+
+struct BandEntry {
+  long key;
+  qr::TQRCustomBand* band;
+};
+
+}  // namespace
+
+void TUsedDatasets::Add(const std::string& dataset, const std::string& field) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
+    return ReportCodePage().SameText(item.first, dataset);
+  });
+  if (it == items_.end()) it = items_.insert(items_.end(), {dataset, {}});
+  it->second.insert(field);
+}
+
+const ClassInfo& TQrFrpConvert::StaticClass() {
+  static const ClassInfo info = [] {
+    ClassInfo c{"TQrFrpConvert", &TkvReport::StaticClass(), {}, {}};
+    c.props = {BoolProp("SkipEmptyBands", &TQrFrpConvert::SkipEmptyBands, false),
+               BoolProp("ShowErrors", &TQrFrpConvert::ShowErrors, false),
+               BoolProp("SortBands", &TQrFrpConvert::SortBands, true),
+               StringProp("UpgradeFieldList", &TQrFrpConvert::UpgradeFieldList)};
+    return c;
+  }();
+  return info;
+}
+const ClassInfo& TQrFrpConvert::Class() const {
+  return StaticClass();
+}
+
+TQrFrpConvert::TQrFrpConvert() {
+  holderForm_ = &Application().Create<TForm>();
+  auto& report = holderForm_->Create<qr::TDesignQuickReport>();
+  report.SetParent(holderForm_.get());
+  qrReport_ = &report;
+  auto& designer = qr::TQRepDesigner::CreateIn(*holderForm_);
+  designer.UseDataModules = true;
+  designer.DefaultDatabaseOnly = false;
+  designer.DefaultAdoConnectionOnly = false;
+  designer.QReport = &report;
+  designer_ = &designer;
+}
+
+TQrFrpConvert::~TQrFrpConvert() {
+  if (holderForm_) Application().Free(*holderForm_);
+}
+
+void TQrFrpConvert::AddUsedField(const std::string& datasetName, const std::string& fieldName) {
+  usedDatasets_.Add(datasetName, fieldName);
+}
+
+void TQrFrpConvert::LoadQuickReport(qr::MemoryStream& stream) {
+  if (stream.data.empty()) {
+    if (ShowErrors) ShowMessage("Error in conversion. Quick report stream is empty");
+    return;
+  }
+  designer_->LoadFromStream(stream);
+  BuildReport();
+  if (OnFoundDataset) {
+    ReportFoundDatasets();
+    designer_->LoadFromStream(stream);
+  }
+}
+
+void TQrFrpConvert::ReportFoundDatasets() {
+  if (!OnFoundDataset) return;
+  static constexpr std::string_view kPrefix = "TDATASET";
+  // The handler may record nothing new, but work on a copy anyway: it runs
+  // application code.
+  const std::vector<std::string> entries = qr::FoundReferences();
+  for (const std::string& entry : entries) {
+    if (entry.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+    const std::string rest = entry.size() > 9 ? entry.substr(9) : std::string();
+    const auto comma = rest.find(',');
+    // The loader always records a comma; anything else is not a reference.
+    if (comma == std::string::npos) continue;
+    OnFoundDataset(rest.substr(0, comma), rest.substr(comma + 1));
+  }
+  qr::FoundReferences().clear();
+}
+
+void TQrFrpConvert::BuildReport() {
+  if (holderForm_->ComponentCount() <= kFixedHolderComponents) {
+    if (ShowErrors)
+      ShowMessage("Quick report is empty. (" + std::to_string(holderForm_->ComponentCount()) + ")");
+    return;
+  }
+  PassState pass;
+  TfrxReport& report = Report();
+  report.Clear();
+
+  auto& page = report.CreateChild<TfrxReportPage>();
+  page.CreateUniqueName();
+  const qr::TQRPage& qrPage = qrReport_->Page;
+  page.SetOrientation(qrPage.Orientation == qr::TPrinterOrientation::poLandscape
+                          ? TfrxOrientation::poLandscape
+                          : TfrxOrientation::poPortrait);
+  // Read in the report's own unit and stored unchanged: the library takes
+  // them as millimetres.
+  page.LeftMargin = qrPage.LeftMargin();
+  page.RightMargin = qrPage.RightMargin();
+  page.TopMargin = qrPage.TopMargin();
+  page.BottomMargin = qrPage.BottomMargin();
+  page.UpdateBandWidths();
+  pass.PassPage = &page;
+
+  report.ReportOptions.Name = qrReport_->ReportTitle;
+  report.FileName = qrReport_->ReportTitle;
+  page.LargeDesignHeight = true;
+
+  std::vector<BandEntry> bands;
+  for (std::size_t i = 0; i < holderForm_->ComponentCount(); ++i) {
+    auto* band = dynamic_cast<qr::TQRCustomBand*>(&holderForm_->Components(i));
+    if (!band) continue;
+    // An empty group header at the height of the band below it goes first.
+    const bool emptyGroupHeader =
+        band->Height == 0 && band->BandType == qr::TQRBandType::rbGroupHeader;
+    bands.push_back({band->Top - (emptyGroupHeader ? 1L : 0L), band});
+  }
+  // Ascending Top; bands at the same height keep the order they were loaded in.
+  if (SortBands)
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](const BandEntry& a, const BandEntry& b) { return a.key < b.key; });
+
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    pass.BandIndex = static_cast<int>(i);
+    ConvertBand(*this, *bands[i].band, pass);
+  }
+
+  // Copy: adding a dataset cannot add names, but the list is not ours to walk
+  // while others change it.
+  const auto used = usedDatasets_.Items();
+  for (const auto& [name, fields] : used) AddReportDataset(FindModuleDataset(name));
+}
+
+void TQrFrpConvert::UpgradeFields(const std::string& formName) {
+  if (UpgradeFieldList.empty()) return;
+  const FieldConversionTable* table = FieldConversionTable::Shared(UpgradeFieldList);
+  if (!table) return;
+
+  for (std::size_t i = 0; i < Report().ComponentCount(); ++i)
+    if (auto* rich = dynamic_cast<TfrxRichView*>(&Report().Components(i)))
+      rich->RichText = UpgradeRichTextText(std::move(rich->RichText), *table, formName);
+
+  WriteDiagnosticReport(SaveToStream());
+
+  LoadFromStream(UpgradeXmlText(SaveToStream(), *table, formName));
+}
+
+}  // namespace qr2fr
