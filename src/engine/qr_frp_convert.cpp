@@ -49,22 +49,8 @@ const ClassInfo& TQrFrpConvert::Class() const {
   return StaticClass();
 }
 
-TQrFrpConvert::TQrFrpConvert() {
-  holderForm_ = &Application().Create<TForm>();
-  auto& report = holderForm_->Create<qr::TDesignQuickReport>();
-  report.SetParent(holderForm_.get());
-  qrReport_ = &report;
-  auto& designer = qr::TQRepDesigner::CreateIn(*holderForm_);
-  designer.UseDataModules = true;
-  designer.DefaultDatabaseOnly = false;
-  designer.DefaultAdoConnectionOnly = false;
-  designer.QReport = &report;
-  designer_ = &designer;
-}
-
-TQrFrpConvert::~TQrFrpConvert() {
-  if (holderForm_) Application().Free(*holderForm_);
-}
+TQrFrpConvert::TQrFrpConvert() = default;
+TQrFrpConvert::~TQrFrpConvert() = default;
 
 void TQrFrpConvert::AddUsedField(const std::string& datasetName, const std::string& fieldName) {
   usedDatasets_.Add(datasetName, fieldName);
@@ -75,11 +61,11 @@ void TQrFrpConvert::LoadQuickReport(qr::MemoryStream& stream) {
     if (ShowErrors) ShowMessage("Error in conversion. Quick report stream is empty");
     return;
   }
-  designer_->LoadFromStream(stream);
+  Designer().LoadFromStream(stream);
   BuildReport();
   if (OnFoundDataset) {
     ReportFoundDatasets();
-    designer_->LoadFromStream(stream);
+    Designer().LoadFromStream(stream);
   }
 }
 
@@ -101,9 +87,9 @@ void TQrFrpConvert::ReportFoundDatasets() {
 }
 
 void TQrFrpConvert::BuildReport() {
-  if (holderForm_->ComponentCount() <= kFixedHolderComponents) {
+  if (HolderForm().ComponentCount() <= kFixedHolderComponents) {
     if (ShowErrors)
-      ShowMessage("Quick report is empty. (" + std::to_string(holderForm_->ComponentCount()) + ")");
+      ShowMessage("Quick report is empty. (" + std::to_string(HolderForm().ComponentCount()) + ")");
     return;
   }
   PassState pass;
@@ -112,7 +98,7 @@ void TQrFrpConvert::BuildReport() {
 
   auto& page = report.CreateChild<TfrxReportPage>();
   page.CreateUniqueName();
-  const qr::TQRPage& qrPage = qrReport_->Page;
+  const qr::TQRPage& qrPage = QRReport().Page;
   page.SetOrientation(qrPage.Orientation == qr::TPrinterOrientation::poLandscape
                           ? TfrxOrientation::poLandscape
                           : TfrxOrientation::poPortrait);
@@ -125,13 +111,13 @@ void TQrFrpConvert::BuildReport() {
   page.UpdateBandWidths();
   pass.PassPage = &page;
 
-  report.ReportOptions.Name = qrReport_->ReportTitle;
-  report.FileName = qrReport_->ReportTitle;
+  report.ReportOptions.Name = QRReport().ReportTitle;
+  report.FileName = QRReport().ReportTitle;
   page.LargeDesignHeight = true;
 
   std::vector<BandEntry> bands;
-  for (std::size_t i = 0; i < holderForm_->ComponentCount(); ++i) {
-    auto* band = dynamic_cast<qr::TQRCustomBand*>(&holderForm_->Components(i));
+  for (std::size_t i = 0; i < HolderForm().ComponentCount(); ++i) {
+    auto* band = dynamic_cast<qr::TQRCustomBand*>(&HolderForm().Components(i));
     if (!band) continue;
     // An empty group header at the height of the band below it goes first.
     const bool emptyGroupHeader =

@@ -13,6 +13,7 @@
 #include "frmodel/fr_components.h"
 #include "qrmodel/designer.h"
 #include "qrmodel/qr_report.h"
+#include "qrmodel/report_holder.h"
 #include "runtime/kv_report.h"
 
 namespace qr2fr {
@@ -62,18 +63,17 @@ class TQrFrpConvert : public TkvReport {
   // Applies the field-name conversion table for the form (see field_table.h).
   void UpgradeFields(const std::string& formName);
 
-  TForm& HolderForm() const { return *holderForm_; }
-  qr::TDesignQuickReport& QRReport() const { return *qrReport_; }
-  qr::TQRepDesigner& Designer() const { return *designer_; }
+  TForm& HolderForm() const { return holder_.HolderForm(); }
+  qr::TDesignQuickReport& QRReport() const { return holder_.QRReport(); }
+  qr::TQRepDesigner& Designer() const { return holder_.Designer(); }
   const TUsedDatasets& UsedDatasets() const { return usedDatasets_; }
 
  private:
   void ReportFoundDatasets();
 
-  ComponentRef<TForm> holderForm_;
-  ComponentRef<qr::TDesignQuickReport> qrReport_;
-  ComponentRef<qr::TQRepDesigner> designer_;
   TUsedDatasets usedDatasets_;
+  // Last, so that the loaded objects go first when the converter is freed.
+  qr::ReportHolder holder_;
 };
 
 }  // namespace qr2fr
