@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -511,6 +515,166 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SharedEncoder,
                          ::testing::Values("10-gescom-uqrentregas.dfm", "08-gcoll-rpfdprm.dfm",
                                            "01-azfin-rptbulkacc.dfm"),
                          [](const auto& info) { return "file" + std::to_string(info.index); });
+
+// The sample generator end to end: each sample description becomes a stored
+// report whose records and component list read back as described.
+
+struct SampleCase {
+  const char* stem;
+  const char* title;
+  int units;  // 0 MM, 1 Inches
+  int zoom;
+  int orientation;
+  double leftMargin, rightMargin, topMargin, bottomMargin;  // in the stored units
+  const char* dataset;
+  bool script;
+  int richTexts;
+};
+
+struct StoredReport {
+  std::string title254;
+  std::string settings;  // the 364-byte fixed part
+  std::string datasetName;
+  std::vector<std::string> description;
+  std::string fontName;
+  std::string componentName;
+  std::string script;
+  std::vector<std::pair<std::string, std::string>> richTexts;
+  std::vector<ComponentRecord> components;
+};
+
+StoredReport ReadStoredReport(std::string_view bytes) {
+  StoredReport r;
+  ByteReader in(bytes);
+  EXPECT_EQ(in.Word(), 0x0406);
+  for (;;) {
+    const std::uint16_t tag = in.Word();
+    if (tag == 256) break;
+    if (tag == 254) {
+      EXPECT_EQ(in.Word(), 256);
+      r.title254 = in.FixedShortString(256);
+    } else if (tag == 255) {
+      EXPECT_EQ(in.Word(), 364);
+      r.settings = in.Bytes(364);
+      if (r.settings[0] == '\xFF' && r.settings[1] == '\xFF') r.datasetName = in.ShortString();
+      for (int n = in.Word(); n > 0; --n) r.description.push_back(in.ShortString());
+      in.Bytes(11);
+      r.fontName = in.ShortString();
+      // The name is stored with a zero byte, then the character set follows.
+      EXPECT_TRUE(!r.fontName.empty() && r.fontName.back() == '\0');
+      if (!r.fontName.empty()) r.fontName.pop_back();
+      in.Byte();         // character set
+      in.ShortString();  // hint
+      r.componentName = in.ShortString();
+    } else if (tag == 253) {
+      r.script = in.Bytes(in.LongWord());
+    } else if (tag == 103) {
+      std::string name = in.ShortString();
+      r.richTexts.emplace_back(std::move(name), in.Bytes(in.LongWord()));
+    } else {
+      ADD_FAILURE() << "unexpected record " << tag;
+      return r;
+    }
+  }
+  r.components = ReadComponentList(in);
+  EXPECT_TRUE(in.AtEnd());
+  return r;
+}
+
+double ExtendedAt(const std::string& fixed, std::size_t offset) {
+  unsigned char raw[10];
+  std::memcpy(raw, fixed.data() + offset, 10);
+  return ExtendedToDouble(raw);
+}
+
+std::uint32_t LongWordAt(const std::string& fixed, std::size_t offset) {
+  ByteReader in(std::string_view(fixed).substr(offset, 4));
+  return in.LongWord();
+}
+
+class SampleGenerator : public ::testing::TestWithParam<SampleCase> {
+ protected:
+  static std::filesystem::path Tool() {
+    return std::filesystem::path(QR2FR_BINARY_DIR) / "tools" / "qr2fr-make-example";
+  }
+  static int RunTool(const std::string& args) {
+    const std::string command = "'" + Tool().string() + "' " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_P(SampleGenerator, WritesTheDescribedStoredReport) {
+  if (!std::filesystem::exists(Tool())) GTEST_SKIP() << "build the qr2fr-make-example target first";
+  const SampleCase& c = GetParam();
+  const auto examples = std::filesystem::path(QR2FR_SOURCE_DIR) / "examples";
+  const auto out =
+      std::filesystem::path(QR2FR_BINARY_DIR) / ("sample_" + std::string(c.stem) + ".qrs");
+  std::string args =
+      "'" + (examples / (std::string(c.stem) + ".dfm")).string() + "' '" + out.string() + "'";
+  if (c.script)
+    args += " --script '" + (examples / (std::string(c.stem) + ".script")).string() + "'";
+  ASSERT_EQ(RunTool(args), 0);
+
+  const StoredReport r = ReadStoredReport(ReadFile(out));
+  ASSERT_EQ(r.settings.size(), 364u);
+  EXPECT_EQ(r.title254, c.title);
+  EXPECT_EQ(r.settings.substr(94, static_cast<unsigned char>(r.settings[93])), c.title);
+  EXPECT_EQ(r.settings[351], c.units);
+  EXPECT_EQ(LongWordAt(r.settings, 352), static_cast<std::uint32_t>(c.zoom));
+  EXPECT_EQ(r.settings[56], c.orientation);
+  EXPECT_NEAR(ExtendedAt(r.settings, 36), c.leftMargin, 1e-9);
+  EXPECT_NEAR(ExtendedAt(r.settings, 58), c.rightMargin, 1e-9);
+  EXPECT_NEAR(ExtendedAt(r.settings, 69), c.topMargin, 1e-9);
+  EXPECT_NEAR(ExtendedAt(r.settings, 14), c.bottomMargin, 1e-9);
+  EXPECT_EQ(r.datasetName, c.dataset);
+  EXPECT_EQ(r.componentName, "QRReport");
+  EXPECT_FALSE(r.fontName.empty());
+  EXPECT_EQ(!r.script.empty(), c.script);
+  ASSERT_EQ(r.richTexts.size(), static_cast<std::size_t>(c.richTexts));
+
+  // The component list is the description's report children, rich text
+  // moved out into its records.
+  const ComponentRecord described =
+      ParseComponentText(ReadFile(examples / (std::string(c.stem) + ".dfm")));
+  ASSERT_EQ(r.components.size(), described.children.size());
+  for (std::size_t i = 0; i < r.components.size(); ++i)
+    EXPECT_EQ(r.components[i].name, described.children[i].name);
+  for (const auto& [name, rtf] : r.richTexts) {
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << name;
+    EXPECT_NE(rtf.find("%%qData.NAME%%"), std::string::npos) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SampleGenerator,
+                         ::testing::Values(SampleCase{"invoice", "Invoice", 0, 100, 0, 10, 10, 10,
+                                                      10, "qItems", true, 0},
+                                           SampleCase{"orders-landscape", "Orders by customer", 0,
+                                                      100, 1, 15, 15, 20, 10, "qOrders", false, 0},
+                                           SampleCase{"shapes-richtext", "Shapes and rich text", 0,
+                                                      100, 0, 10, 10, 10, 10, "qData", false, 1},
+                                           SampleCase{"labels-inches", "Address labels", 1, 120, 0,
+                                                      0.5, 0.5, 0.5, 0.5, "qAddr", false, 0}),
+                         [](const auto& info) {
+                           std::string name = info.param.stem;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST_F(SampleGenerator, FailsCleanlyOnBadInputAndUsage) {
+  if (!std::filesystem::exists(Tool())) GTEST_SKIP() << "build the qr2fr-make-example target first";
+  const auto dir = std::filesystem::path(QR2FR_BINARY_DIR);
+  const auto bad = dir / "sample_bad.dfm";
+  const auto out = dir / "sample_bad.qrs";
+  std::filesystem::remove(out);
+  std::ofstream(bad) << "object QRReport: TDesignQuickReport\n  Units = Characters\nend\n";
+  EXPECT_EQ(RunTool("'" + bad.string() + "' '" + out.string() + "'"), 1);
+  std::ofstream(bad, std::ios::trunc) << "object QRReport: TDesignQuickReport\n  Zoom = (\nend\n";
+  EXPECT_EQ(RunTool("'" + bad.string() + "' '" + out.string() + "'"), 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(RunTool("'" + bad.string() + "'"), 2);
+  EXPECT_EQ(RunTool("'" + (dir / "no-such-file.dfm").string() + "' '" + out.string() + "'"), 1);
+}
 
 }  // namespace
 }  // namespace qr2fr::stream
