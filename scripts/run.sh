@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and converts the sample stored reports of
-# examples/ into build/examples/*.fr3 (the main job until the database batch
+# Installs what is missing, builds, turns the sample descriptions of examples/
+# into stored reports and converts each into build/examples/*.fr3 with the
+# sample field-name conversion table (the main job until the database batch
 # run exists).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,9 +9,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" "$root/build" -DQR2FR_TESTS=OFF
 cmake --build "$root/build" --target examples >/dev/null
 out="$root/build/examples"
-"$root/build/src/qr2fr" convert "$out"/*.qrs -o "$out" --table "$root/examples/conversion-table.txt"
-for f in "$out"/*.qrs; do
-  echo "== $(basename "$f")"
-  "$root/build/src/qr2fr" inspect "$f" | head -n 12
+qr2fr="$root/build/src/qr2fr"
+# Each sample belongs to one form of the business application.
+declare -A forms=([invoice]=INVOICE [orders-landscape]=ORDERS [shapes-richtext]=LETTERS
+  [labels-inches]=MAILING)
+for name in invoice orders-landscape shapes-richtext labels-inches; do
+  echo "== $name (form ${forms[$name]})"
+  "$qr2fr" inspect "$out/$name.qrs" | head -n 8
+  "$qr2fr" convert "$out/$name.qrs" -o "$out/$name.fr3" --form "${forms[$name]}" \
+    --table "$root/examples/conversion-table.txt"
+  echo "-> $out/$name.fr3 ($(wc -c <"$out/$name.fr3") bytes)"
 done
-ls -l "$out"/*.fr3
