@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/text.h"
@@ -111,11 +113,20 @@ TfrxBand* FindConvertedBand(const TfrxReport& report, const std::string& name) {
 
 void LinkToParent(TQrFrpConvert& converter, const qr::TQRCustomBand& band, TfrxChild& child) {
   const TForm& holder = converter.HolderForm();
+  // Parents whose child band carries this band's name, in ownership order;
+  // found from the child side so that the search stays linear.
+  std::vector<const qr::TQRCustomBand*> parents;
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    const auto* parent = dynamic_cast<const qr::TQRCustomBand*>(&holder.Components(i));
-    if (!parent) continue;
-    const qr::TQRChildBand* childOfParent = ChildBandOf(holder, *parent);
-    if (!childOfParent || childOfParent->Name() != band.Name()) continue;
+    const auto* candidate = dynamic_cast<const qr::TQRChildBand*>(&holder.Components(i));
+    if (!candidate || candidate->Name() != band.Name()) continue;
+    const qr::TQRCustomBand* parent = candidate->ParentBand.get();
+    if (parent && parent->Owner() == &holder && ChildBandOf(holder, *parent) == candidate)
+      parents.push_back(parent);
+  }
+  std::sort(parents.begin(), parents.end(),
+            [](const auto* a, const auto* b) { return a->ComponentIndex() < b->ComponentIndex(); });
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (const qr::TQRCustomBand* parent : parents) {
     TfrxBand* converted = FindConvertedBand(converter.Report(), parent->Name());
     if (!converted) continue;
     converted->Child = &child;
