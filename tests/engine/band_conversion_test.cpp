@@ -181,6 +181,20 @@ TEST_F(BandConversionTest, SubDetailPrefersItsOwnDatasetThenTheReports) {
   EXPECT_EQ(detail->GetDataSetName(), "LINES");
 }
 
+TEST_F(BandConversionTest, DatasetHandedToTheEventLeavesBandUnbound) {
+  qr::TDataSet& qry = AddDataset("QRY");
+  converter.QRReport().DataSet = &qry;
+  std::vector<std::string> handed;
+  converter.OnAddDataset = [&](qr::TDataSet& dataset) { handed.push_back(dataset.Name()); };
+  AddBand("Detail", 0, 20);
+  converter.BuildReport();
+  EXPECT_EQ(handed, std::vector<std::string>{"QRY"});
+  auto* band = Find<TfrxMasterData>("Detail");
+  ASSERT_NE(band, nullptr);
+  EXPECT_FALSE(band->DataSet);
+  EXPECT_EQ(ReportDatasetList().Count(), 0u);
+}
+
 TEST_F(BandConversionTest, DataBandWithoutDatasetIsReportedOnlyWhenAsked) {
   for (const bool showErrors : {false, true}) {
     messages.messages.clear();
