@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "cli/commands.h"
 #include "qrmodel/references.h"
 #include "qrmodel/stored_report_writer.h"
@@ -17,24 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using stream::ComponentRecord;
 using stream::Value;
-
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult RunCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "qr2fr");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const int status = Run(static_cast<int>(argv.size()), argv.data());
-  RunResult r{status, ::testing::internal::GetCapturedStdout(),
-              ::testing::internal::GetCapturedStderr()};
-  return r;
-}
 
 fs::path WriteTemp(const std::string& name, const std::string& bytes) {
   const fs::path p = fs::temp_directory_path() / ("qr2fr-inspect-" + name);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "cli/commands.h"
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_report.h"
@@ -15,13 +16,6 @@ namespace qr2fr::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunArgs(std::vector<std::string> args) {
-  args.insert(args.begin(), "qr2fr");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return Run(static_cast<int>(argv.size()), argv.data());
-}
 
 std::string Slurp(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -62,27 +56,24 @@ class Resave : public testing::Test {
 
 TEST_F(Resave, WritesTheSameDocumentToAFile) {
   const fs::path out = dir_ / "out.fr3";
-  EXPECT_EQ(RunArgs({"resave", (dir_ / "in.fr3").string(), "-o", out.string()}), kExitOk);
+  EXPECT_EQ(RunCli({"resave", (dir_ / "in.fr3").string(), "-o", out.string()}).status, kExitOk);
   EXPECT_EQ(Slurp(out), document_);
 }
 
 TEST_F(Resave, WritesToStandardOutputWithoutO) {
-  testing::internal::CaptureStdout();
-  const int status = RunArgs({"resave", (dir_ / "in.fr3").string()});
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, kExitOk);
-  EXPECT_EQ(printed, document_);
+  const RunResult r = RunCli({"resave", (dir_ / "in.fr3").string()});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.out, document_);
 }
 
 TEST_F(Resave, WarnsAboutObjectsItLeavesOut) {
   std::string doc = document_;
   doc.insert(doc.find("  <TfrxReportPage"), "  <TfrxDialogPage Name=\"Dialog1\"/>\r\n");
   Spit(dir_ / "dialog.fr3", doc);
-  testing::internal::CaptureStderr();
-  const int status =
-      RunArgs({"resave", (dir_ / "dialog.fr3").string(), "-o", (dir_ / "out.fr3").string()});
-  const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, kExitOk);
+  const RunResult r =
+      RunCli({"resave", (dir_ / "dialog.fr3").string(), "-o", (dir_ / "out.fr3").string()});
+  const std::string& errors = r.err;
+  EXPECT_EQ(r.status, kExitOk);
   EXPECT_NE(errors.find("TfrxDialogPage (Dialog1)"), std::string::npos) << errors;
   EXPECT_EQ(Slurp(dir_ / "out.fr3"), document_);
 }
@@ -102,9 +93,9 @@ TEST_P(ResaveFailure, OneLineExitOneAndOutputUntouched) {
   Spit(out, "previous");
   std::vector<std::string> args{"resave", in.string(), "-o", out.string()};
   args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
-  testing::internal::CaptureStderr();
-  const int status = RunArgs(args);
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const RunResult r = RunCli(args);
+  const int status = r.status;
+  const std::string& errors = r.err;
   EXPECT_EQ(status, kExitFailed);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(Slurp(out), "previous");
