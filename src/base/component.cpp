@@ -7,7 +7,9 @@
 
 namespace qr2fr {
 
-std::string_view TPersistent::ClassName() const { return Class().name; }
+std::string_view TPersistent::ClassName() const {
+  return Class().name;
+}
 
 bool TPersistent::InheritsFrom(const ClassInfo& ancestor) const {
   return Class().InheritsFrom(ancestor);
@@ -18,7 +20,9 @@ const ClassInfo& TComponent::StaticClass() {
   return info;
 }
 
-const ClassInfo& TComponent::Class() const { return StaticClass(); }
+const ClassInfo& TComponent::Class() const {
+  return StaticClass();
+}
 
 TComponent::~TComponent() {
   NotifyDestroying();
@@ -34,17 +38,23 @@ void TComponent::NotifyDestroying() {
 TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   TComponent& result = *component;
   if (result.owner_) throw EComponentError("Component already has an owner");
+  if (!result.name_.empty() && FindComponent(result.name_))
+    throw EComponentError("A component named " + result.name_ + " already exists");
   result.owner_ = this;
+  if (!result.name_.empty()) byName_[UpperAscii(result.name_)] = &result;
   components_.push_back(std::move(component));
   return result;
 }
 
 std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
-  const auto it = std::find_if(components_.begin(), components_.end(),
-                               [&](const auto& c) { return c.get() == &component; });
-  if (it == components_.end()) return nullptr;
+  // From the back: components mostly go in reverse order of creation.
+  const auto rit = std::find_if(components_.rbegin(), components_.rend(),
+                                [&](const auto& c) { return c.get() == &component; });
+  if (rit == components_.rend()) return nullptr;
+  const auto it = std::next(rit).base();
   std::unique_ptr<TComponent> result = std::move(*it);
   components_.erase(it);
+  Unindex(*result);
   result->owner_ = nullptr;
   return result;
 }
@@ -71,9 +81,22 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (const auto& c : components_)
-    if (SameTextAscii(c->Name(), name)) return c.get();
-  return nullptr;
+  const auto it = byName_.find(UpperAscii(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+void TComponent::Unindex(const TComponent& component) {
+  if (component.name_.empty()) return;
+  const auto it = byName_.find(UpperAscii(component.name_));
+  if (it != byName_.end() && it->second == &component) byName_.erase(it);
+}
+
+void TComponent::ChangeName(const std::string& name) {
+  if (owner_) {
+    owner_->Unindex(*this);
+    if (!name.empty()) owner_->byName_.emplace(UpperAscii(name), this);
+  }
+  name_ = name;
 }
 
 void TComponent::ValidateRename(const std::string& name) const {
@@ -81,7 +104,8 @@ void TComponent::ValidateRename(const std::string& name) const {
     throw EComponentError("'" + name + "' is not a valid component name");
   if (owner_ && !name.empty()) {
     const TComponent* other = owner_->FindComponent(name);
-    if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+    if (other && other != this)
+      throw EComponentError("A component named " + name + " already exists");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -123,16 +124,20 @@ class TComponent : public TPersistent {
   void RemoveObserver(detail::ComponentObserver& observer);
 
  protected:
-  // Lets a subclass check or react before the name changes.
-  void ChangeName(const std::string& name) { name_ = name; }
+  // Stores the name without checking it (keeps the owner's index right).
+  void ChangeName(const std::string& name);
   void ValidateRename(const std::string& name) const;
 
  private:
   void NotifyDestroying();
+  void Unindex(const TComponent& component);
 
   TComponent* owner_ = nullptr;
   std::string name_;
   std::vector<std::unique_ptr<TComponent>> components_;
+  // Owned components by upper-cased name, so that naming stays cheap in
+  // reports with thousands of objects.
+  std::unordered_map<std::string, TComponent*> byName_;
   std::vector<detail::ComponentObserver*> observers_;
 };
 
