@@ -111,27 +111,18 @@ TfrxBand* FindConvertedBand(const TfrxReport& report, const std::string& name) {
   return nullptr;
 }
 
+// Names are unique in the holder form, so the band whose child band carries
+// this band's name is this child band's own parent, when it names this band
+// as its child.
 void LinkToParent(TQrFrpConvert& converter, const qr::TQRCustomBand& band, TfrxChild& child) {
-  const TForm& holder = converter.HolderForm();
-  // Parents whose child band carries this band's name, in ownership order;
-  // found from the child side so that the search stays linear.
-  std::vector<const qr::TQRCustomBand*> parents;
-  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    const auto* candidate = dynamic_cast<const qr::TQRChildBand*>(&holder.Components(i));
-    if (!candidate || candidate->Name() != band.Name()) continue;
-    const qr::TQRCustomBand* parent = candidate->ParentBand.get();
-    if (parent && parent->Owner() == &holder && ChildBandOf(holder, *parent) == candidate)
-      parents.push_back(parent);
-  }
-  std::sort(parents.begin(), parents.end(),
-            [](const auto* a, const auto* b) { return a->ComponentIndex() < b->ComponentIndex(); });
-  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-  for (const qr::TQRCustomBand* parent : parents) {
-    TfrxBand* converted = FindConvertedBand(converter.Report(), parent->Name());
-    if (!converted) continue;
-    converted->Child = &child;
-    child.Top = converted->Top + converted->Height;
-  }
+  const auto* qrChild = dynamic_cast<const qr::TQRChildBand*>(&band);
+  const qr::TQRCustomBand* parent = qrChild ? qrChild->ParentBand.get() : nullptr;
+  if (!parent || ChildBandOf(converter.HolderForm(), *parent) != qrChild) return;
+  // A parent later in the band order is not converted yet.
+  TfrxBand* converted = FindConvertedBand(converter.Report(), parent->Name());
+  if (!converted) return;
+  converted->Child = &child;
+  child.Top = converted->Top + converted->Height;
 }
 
 void NameBand(TfrxBand& target, const std::string& name) {
