@@ -79,6 +79,12 @@ void DeriveCaption(TComponent& c) {
     expr->Caption = expr->Expression.empty() ? "(none)" : expr->Expression;
   } else if (auto* sys = dynamic_cast<TQRSysData*>(&c)) {
     sys->Caption = sys->Text + "(" + SysDataKind(sys->Data) + ")";
+  } else if (auto* memo = dynamic_cast<TQRMemo*>(&c); memo && memo->Caption.empty()) {
+    // A memo shows its lines; without this its text would be lost.
+    memo->Caption = JoinLines(memo->Lines);
+  } else if (auto* exprMemo = dynamic_cast<TQRExprMemo*>(&c);
+             exprMemo && exprMemo->Caption.empty()) {
+    exprMemo->Caption = JoinLines(exprMemo->Lines);
   }
 }
 

@@ -213,12 +213,15 @@ TEST(Loader, DerivedCaptions) {
        Comp("TQRExpr", "E1", {{"Expression", Value::Str("SUM(A)")}}), Comp("TQRExpr", "E2"),
        Comp("TQRSysData", "S",
             {{"Data", Value::Identifier("qrsPageNumber")}, {"Text", Value::Str("Page ")}}),
-       Comp("TQRDesignSysdata", "S2", {{"Data", Value::Identifier("qrsDetailNo")}})})})));
+       Comp("TQRDesignSysdata", "S2", {{"Data", Value::Identifier("qrsDetailNo")}}),
+       Comp("TQRMemo", "M",
+            {{"Lines.Strings", Value::ListOf({Value::Str("a"), Value::Str("b")})}})})})));
   EXPECT_EQ(Find<TQRDBText>(h, "T")->Caption, "NAME");
   EXPECT_EQ(Find<TQRExpr>(h, "E1")->Caption, "SUM(A)");
   EXPECT_EQ(Find<TQRExpr>(h, "E2")->Caption, "(none)");
   EXPECT_EQ(Find<TQRSysData>(h, "S")->Caption, "Page (Page#)");
   EXPECT_EQ(Find<TQRSysData>(h, "S2")->Caption, "(Detail no)");
+  EXPECT_EQ(Find<TQRMemo>(h, "M")->Caption, "a\r\nb");  // a memo's text is its lines
 }
 
 TEST(Loader, UnknownClassOnABandBecomesAPlaceholderAndElsewhereIsSkipped) {
