@@ -7,11 +7,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/application.h"
 #include "base/codepage.h"
+#include "base/messages.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
 #include "engine/placeholder_datasets.h"
@@ -61,6 +63,27 @@ class DiscoveryOwner {
   std::optional<TPlaceholderDatasets> placeholders_;
 };
 
+// Messages of one report's conversion, each shown once (both passes of the
+// converter report the same objects) and prefixed with the report's file.
+class ReportMessages final : public MessageSink {
+ public:
+  explicit ReportMessages(std::string path)
+      : path_(std::move(path)), previous_(SetMessageSink(this)) {}
+  ~ReportMessages() override { SetMessageSink(previous_); }
+  ReportMessages(const ReportMessages&) = delete;
+  ReportMessages& operator=(const ReportMessages&) = delete;
+
+  void ShowMessage(std::string_view text) override {
+    if (!shown_.insert(std::string(text)).second) return;
+    std::cerr << "qr2fr: " << path_ << ": " << ReportCodePage().ToUtf8(text) << '\n';
+  }
+
+ private:
+  std::string path_;
+  MessageSink* previous_;
+  std::set<std::string> shown_;
+};
+
 int ConvertAll(const ConvertArgs& args) {
   if (args.codePage) SetReportCodePage(*args.codePage);
   ConversionOptions options;
@@ -90,6 +113,7 @@ int ConvertAll(const ConvertArgs& args) {
   for (std::size_t i = 0; i < args.reports.size(); ++i) {
     const std::string& path = args.reports[i];
     if (progress) std::cerr << "[" << i + 1 << "/" << args.reports.size() << "] " << path << '\n';
+    ReportMessages messages(path);
     try {
       std::string xml = ConvertStoredReport(ReadFile(path), options, discovery.Handler());
       if (toFolder)
