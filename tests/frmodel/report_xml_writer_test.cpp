@@ -135,8 +135,12 @@ TEST_P(PropertyKinds, WrittenOrOmittedByTheRules) {
   memo.SetName("Memo1");
   GetParam().arrange(memo);
   const std::string element = ElementOf(SaveReportToXml(report), "TfrxMemoView");
-  if (GetParam().present) EXPECT_NE(element.find(GetParam().present), std::string::npos) << element;
-  if (GetParam().absent) EXPECT_EQ(element.find(GetParam().absent), std::string::npos) << element;
+  if (GetParam().present) {
+    EXPECT_NE(element.find(GetParam().present), std::string::npos) << element;
+  }
+  if (GetParam().absent) {
+    EXPECT_EQ(element.find(GetParam().absent), std::string::npos) << element;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Memo, PropertyKinds, testing::ValuesIn(kKindCases));

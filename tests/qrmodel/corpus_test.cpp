@@ -204,10 +204,11 @@ TEST_P(Corpus, LoadsEveryBandAndObjectWithItsPixelBounds) {
       const int actual[] = {c.Height, c.Left, c.Top, c.Width};
       for (int k = 0; k < 4; ++k) {
         const int want = px(e.size[k]);
-        if (want != 0)
+        if (want != 0) {
           EXPECT_EQ(actual[k], want) << "value " << k;
-        else if (storedPx[k])
+        } else if (storedPx[k]) {
           EXPECT_EQ(actual[k], *storedPx[k]) << "value " << k;
+        }
       }
     }
   }
