@@ -422,24 +422,31 @@ class DocumentReader {
     return entries;
   }
 
-  void ReadReportPropData(std::string_view hex) {
+  // PropData holds named values in the component-stream encoding.
+  template <class Fn>
+  static void ForEachPropDataValue(std::string_view hex, Fn fn) {
     const std::string bytes = DecodeHex(hex, "PropData");
     try {
       stream::ByteReader in(bytes);
       while (!in.AtEnd()) {
         const std::string name = in.ShortString();
-        const stream::Value value = stream::ReadValue(in);
-        if (SameTextAscii(name, "Datasets")) {
-          for (const std::string& text : BlockEntries(value)) AddDataSetEntry(text);
-        } else if (SameTextAscii(name, "Variables")) {
-          report_.Variables = BlockEntries(value);
-        } else if (SameTextAscii(name, "Style")) {
-          report_.Styles = BlockEntries(value);
-        }
+        fn(name, stream::ReadValue(in));
       }
     } catch (const stream::EReadError& e) {
       throw EXmlReportError(std::string("Invalid PropData: ") + e.what());
     }
+  }
+
+  void ReadReportPropData(std::string_view hex) {
+    ForEachPropDataValue(hex, [this](const std::string& name, const stream::Value& value) {
+      if (SameTextAscii(name, "Datasets")) {
+        for (const std::string& text : BlockEntries(value)) AddDataSetEntry(text);
+      } else if (SameTextAscii(name, "Variables")) {
+        report_.Variables = BlockEntries(value);
+      } else if (SameTextAscii(name, "Style")) {
+        report_.Styles = BlockEntries(value);
+      }
+    });
   }
 
   void AddDataSetEntry(const std::string& text) {
@@ -457,17 +464,9 @@ class DocumentReader {
   }
 
   void ReadRichPropData(TfrxRichView& rich, std::string_view hex) {
-    const std::string bytes = DecodeHex(hex, "PropData");
-    try {
-      stream::ByteReader in(bytes);
-      while (!in.AtEnd()) {
-        const std::string name = in.ShortString();
-        const stream::Value value = stream::ReadValue(in);
-        if (SameTextAscii(name, "RichEdit")) rich.RichText = ValueAsText(value);
-      }
-    } catch (const stream::EReadError& e) {
-      throw EXmlReportError(std::string("Invalid PropData: ") + e.what());
-    }
+    ForEachPropDataValue(hex, [&rich](const std::string& name, const stream::Value& value) {
+      if (SameTextAscii(name, "RichEdit")) rich.RichText = ValueAsText(value);
+    });
   }
 
   TfrxReport& report_;
