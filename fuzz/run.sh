@@ -21,7 +21,7 @@ corpus="$build/corpus-$target"
 findings="$build/findings-$target"
 mkdir -p "$corpus" "$findings"
 
-if [ "$target" = stored_report_fuzz ] && [ -z "$(ls -A "$corpus")" ]; then
+if { [ "$target" = stored_report_fuzz ] || [ "$target" = conversion_fuzz ]; } && [ -z "$(ls -A "$corpus")" ]; then
   # Seeds: the smallest valid report, and a few real reports made by the
   # shared tool when it can run here.
   printf '\006\004\000\001\000' >"$corpus/empty.qrs"

@@ -380,7 +380,7 @@ class TfrxBarCodeView : public TfrxView {
   std::string Expression;
   int Rotation = 0;
   bool ShowText = true;
-  std::string Text = "12345678";
+  std::string Text;  // empty, so that a view without text reads back as written
   double WideBarRatio = 2;
   double Zoom = 1;
   // Colour of the bars in the view's barcode engine; held in memory only.
