@@ -205,7 +205,22 @@ class DocumentReader {
     }
   }
 
+  // The font is written as a whole group; a name missing from a group that
+  // is there was empty, not the constructor's default.
+  static void ClearFontNameOfWrittenGroup(pugi::xml_node node, TfrxComponent& object) {
+    bool group = false;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      const std::string_view name = attribute.name();
+      if (name == "Font.Name") return;
+      group = group || StartsWithAscii(name, "Font.");
+    }
+    const PropInfo* prop = object.Class().FindProp("Font");
+    if (!group || !prop || prop->kind != PropKind::Object) return;
+    static_cast<TfrxFont*>(prop->object(object))->Name.clear();
+  }
+
   void LoadAttributes(pugi::xml_node node, TfrxComponent& object) {
+    ClearFontNameOfWrittenGroup(node, object);
     auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object);
     for (pugi::xml_attribute attribute : node.attributes()) {
       const std::string_view name = attribute.name();
