@@ -5,6 +5,18 @@
 #include "base/codepage.h"
 
 namespace qr2fr {
+namespace {
+// Plain storage: still valid while other process-wide objects are destroyed.
+bool listDestroyed = false;
+}  // namespace
+
+TReportDatasetList::~TReportDatasetList() {
+  if (this == &ReportDatasetList()) listDestroyed = true;
+}
+
+bool ReportDatasetListAlive() {
+  return !listDestroyed;
+}
 
 TfrxDBDataset& TReportDatasetList::Add(std::unique_ptr<TfrxDBDataset> wrapper) {
   items_.push_back(std::move(wrapper));

@@ -13,6 +13,11 @@ namespace qr2fr {
 
 class TReportDatasetList {
  public:
+  TReportDatasetList() = default;
+  ~TReportDatasetList();
+  TReportDatasetList(const TReportDatasetList&) = delete;
+  TReportDatasetList& operator=(const TReportDatasetList&) = delete;
+
   TfrxDBDataset& Add(std::unique_ptr<TfrxDBDataset> wrapper);
   // Makes a wrapper (no owner) for dataset, named after it, and appends it.
   TfrxDBDataset& AddFor(TComponent& dataset, bool openDataSource);
@@ -33,5 +38,8 @@ class TReportDatasetList {
 
 // Also installs itself as the XML reader's lookup of wrappers by name.
 TReportDatasetList& ReportDatasetList();
+// False once the process-wide list is gone at exit, when datasets that
+// outlive it must not reach for it any more.
+bool ReportDatasetListAlive();
 
 }  // namespace qr2fr
