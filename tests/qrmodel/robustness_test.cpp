@@ -80,19 +80,23 @@ TEST(Robustness, NegativeScriptLengthMeansNoScript) {
   EXPECT_TRUE(h.Designer().Script.empty());
 }
 
-// Inputs that once broke the loader stay loadable without a crash.
+// Hostile inputs, and inputs that once broke the loader: no crash, and those
+// named "fail-..." are refused with the loader's message.
 TEST(Robustness, RegressionFilesLoadWithoutCrashing) {
   const std::filesystem::path dir =
       std::filesystem::path(QR2FR_SOURCE_DIR) / "tests" / "qrmodel" / "data";
-  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no regression files";
   ReportHolder h;
-  CapturedMessages messages;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(e.path().filename().string());
     std::ifstream in(e.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    h.Load(bytes);
+    CapturedMessages messages;
+    const bool loaded = h.Load(bytes);
+    if (e.path().filename().string().rfind("fail-", 0) == 0) {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(messages.messages, std::vector<std::string>{"Error in reportfile"});
+    }
   }
-  SUCCEED();
 }
 
 }  // namespace
