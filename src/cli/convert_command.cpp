@@ -85,7 +85,14 @@ class ReportMessages final : public MessageSink {
 };
 
 int ConvertAll(const ConvertArgs& args) {
-  if (args.codePage) SetReportCodePage(*args.codePage);
+  if (args.codePage) {
+    try {
+      SetReportCodePage(*args.codePage);
+    } catch (const std::exception&) {
+      std::cerr << "qr2fr: unsupported code page " << *args.codePage << '\n';
+      return kExitUsage;
+    }
+  }
   ConversionOptions options;
   options.formName = args.form;
   options.tablePath = args.table;

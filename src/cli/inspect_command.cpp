@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/text.h"
 #include "cli/commands.h"
+#include "cli/file_io.h"
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_printables.h"
 #include "qrmodel/references.h"
@@ -163,13 +164,16 @@ int Inspect(const InspectOptions& options) {
       return kExitUsage;
     }
   }
-  RecordReferences() = true;
-  ReportHolder holder;
-  std::string error;
-  if (!holder.LoadFile(options.report, &error)) {
-    if (!error.empty()) std::cerr << "qr2fr: " << error << '\n';
+  std::string bytes;
+  try {
+    bytes = ReadFile(options.report);
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr: " << options.report << ": " << e.what() << '\n';
     return kExitFailed;
   }
+  RecordReferences() = true;
+  ReportHolder holder;
+  if (!holder.Load(bytes)) return kExitFailed;
   const ordered_json model = ModelJson(holder);
   if (options.json)
     std::cout << model.dump(2) << '\n';

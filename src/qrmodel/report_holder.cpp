@@ -1,9 +1,5 @@
 #include "qrmodel/report_holder.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 namespace qr2fr::qr {
 
 ReportHolder::ReportHolder() : form_(&Application().Create<TForm>()) {
@@ -18,22 +14,6 @@ ReportHolder::ReportHolder() : form_(&Application().Create<TForm>()) {
 
 ReportHolder::~ReportHolder() {
   Application().Free(*form_);
-}
-
-bool ReportHolder::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (error) *error = "cannot open " + path;
-    return false;
-  }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) {
-    if (error) *error = "cannot read " + path;
-    return false;
-  }
-  if (error) error->clear();
-  return Load(bytes.str());
 }
 
 }  // namespace qr2fr::qr

@@ -25,9 +25,6 @@ class ReportHolder {
 
   // Loads stored report bytes (messages go through the message sink).
   bool Load(std::string_view bytes) { return designer_->LoadFromStream(bytes); }
-  // Reads a file and loads it; false with *error set when the file cannot be
-  // read, false without it when the content cannot be loaded.
-  bool LoadFile(const std::string& path, std::string* error);
 
  private:
   TForm* form_;
