@@ -10,6 +10,7 @@
 #include "data/data_error.h"
 #include "data/kv_database.h"
 #include "data/kv_datasource.h"
+#include "eventlog/event_log.h"
 #include "qrmodel/qr_registry.h"
 #include "runtime/report_dataset_list.h"
 #include "test_servers.h"
@@ -205,6 +206,39 @@ TEST_F(DataSource, AFilterItDoesNotUnderstandIsAnErrorWhenTheDatasetOpens) {
     }
     EXPECT_FALSE(source_->DatasetActive());
   }
+}
+
+TEST_F(DataSource, OpensAreLoggedBeforeAndAfterWhenTheLogIsOn) {
+  const std::string savedLog = LogFileName();
+  LogFileName() = (server_.Folder() / "log.dbf").string();
+  LogEnabled = true;
+  db_->SetConnected(true);
+  source_->DataSet->SetName("qReports");
+  source_->DatasetOpen("select * from tQV_Reports");
+  EXPECT_THROW(source_->DatasetOpen("select * from tMissing"), EDatabaseError);
+  std::vector<std::string> entries;
+  {
+    const dbase::TDbf& table = GetEventLog().Table();
+    std::size_t operation = 0, detail = 0, object = 0;
+    for (std::size_t i = 0; i < table.Fields().size(); ++i) {
+      if (table.Fields()[i].name == "OPERATION") operation = i;
+      if (table.Fields()[i].name == "SENDERPROP") detail = i;
+      if (table.Fields()[i].name == "OBJECTNAME") object = i;
+    }
+    for (std::uint32_t r = 1; r <= table.RecordCount(); ++r) {
+      const auto record = table.ReadRecord(r);
+      entries.push_back(std::get<std::string>(record.values[object]) + " " +
+                        std::get<std::string>(record.values[operation]) + " " +
+                        std::get<std::string>(record.values[detail]));
+    }
+  }
+  FreeEventLog();
+  LogEnabled = false;
+  LogFileName() = savedLog;
+  // The failed open writes no AfterOpen entry.
+  EXPECT_THAT(entries, ElementsAre("qReports BeforeOpen SQL --> select * from tQV_Reports\r\n",
+                                   "qReports AfterOpen SQL --> select * from tQV_Reports\r\n",
+                                   "qReports BeforeOpen SQL --> select * from tMissing\r\n"));
 }
 
 class ReportWrappers : public testing::Test {
