@@ -255,7 +255,9 @@ TEST_P(ServerForms, BuildTheConnection) {
   const ConnectionSpec spec = BuildConnectionSpec(login);
   EXPECT_EQ(spec.kind, c.kind);
   EXPECT_EQ(spec.driver, c.driver);
-  if (*c.databaseName) EXPECT_EQ(spec.databaseName, c.databaseName);
+  if (*c.databaseName) {
+    EXPECT_EQ(spec.databaseName, c.databaseName);
+  }
   EXPECT_EQ(spec.host, c.host);
   EXPECT_EQ(spec.port, c.port);
   EXPECT_EQ(spec.display.find(c.password), std::string::npos) << "the password is shown";
@@ -290,8 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
                    ServerKind::PostgreSQL, "QPSQL", "Korvena", "db.example", 5433},
         ServerCase{"PostgreSQLDefaultPort", "postgresql://db.example", false, "pw",
                    ServerKind::PostgreSQL, "QPSQL", "Korvena", "db.example", -1},
-        ServerCase{"Odbc", "odbc:DSN=reports;Trusted=1", false, "pw", ServerKind::Odbc, "QODBC",
-                   "DSN=reports;Trusted=1", "", -1},
+        // Qt's ODBC driver adds "DSN=" again before a string without DRIVER or SERVER.
+        ServerCase{"OdbcDsn", "odbc:DSN=reports;Trusted=1", false, "pw", ServerKind::Odbc, "QODBC",
+                   "reports;Trusted=1;UID=sa;PWD=pw", "", -1},
+        ServerCase{"OdbcDriver", "odbc:DRIVER={PostgreSQL Unicode};SERVER=h", false, "p;w",
+                   ServerKind::Odbc, "QODBC",
+                   "DRIVER={PostgreSQL Unicode};SERVER=h;UID=sa;PWD={p;w}", "", -1},
+        ServerCase{"OdbcWindowsLogin", "odbc:reports", true, "pw", ServerKind::Odbc, "QODBC",
+                   "reports", "", -1},
         ServerCase{"SQLite", "sqlite:/data/reports.sqlite", false, "pw", ServerKind::SQLite,
                    "QSQLITE", "file:///data/reports.sqlite?mode=rw", "", -1}),
     [](const auto& info) { return std::string(info.param.name); });
