@@ -18,6 +18,9 @@ constexpr int kFlushInterval = 100;  // ms after the last write of a burst
 
 // The log object; freed with the process, which also clears the file name.
 struct LogHolder {
+  // The file name is made first, so that it is still there when the holder
+  // goes at exit.
+  LogHolder() { LogFileName(); }
   std::unique_ptr<TkvLog> log;
   ~LogHolder() {
     log.reset();
