@@ -132,6 +132,8 @@ class TBatchRun {
   void ReadListRows();
   // Columns of the open list.
   std::vector<ListColumn> Columns() const;
+  // Rows of the open list, or -1 when unknown.
+  long long ListCount() const;
 
   // Ends the run after the report being converted.
   void RequestStop() { stopRequested_ = true; }

@@ -19,3 +19,18 @@ std::string SafeFileName(const std::string& name) {
 }
 
 }  // namespace qr2fr
+
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace qr2fr {
+
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view data) {
+  QSaveFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit())
+    throw std::runtime_error("cannot write " + path.string() + ": " +
+                             file.errorString().toStdString());
+}
+
+}  // namespace qr2fr
