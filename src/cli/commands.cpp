@@ -34,6 +34,7 @@ int Run(int argc, char** argv) {
   AddListCommand(app, &status);
   AddBatchCommand(app, &status);
   AddRestoreCommand(app, &status);
+  AddLogCommand(app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

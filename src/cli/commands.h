@@ -23,5 +23,6 @@ void AddConvertCommand(CLI::App& app, int* status);
 void AddListCommand(CLI::App& app, int* status);
 void AddBatchCommand(CLI::App& app, int* status);
 void AddRestoreCommand(CLI::App& app, int* status);
+void AddLogCommand(CLI::App& app, int* status);
 
 }  // namespace qr2fr::cli

@@ -239,8 +239,19 @@ void TkvDataset::OpenCursor() {
   QSqlRecord tableRecord;
   QSqlIndex primaryKey;
   if (!rows->table.empty()) {
-    tableRecord = db.record(QString::fromStdString(rows->table));
-    if (!tableRecord.isEmpty()) primaryKey = db.primaryIndex(QString::fromStdString(rows->table));
+    // Unquoted names are folded by the server (PostgreSQL to lower case); a
+    // driver may look them up only as stored.
+    const QString written = QString::fromStdString(rows->table);
+    const bool quoted = written.contains(QLatin1Char('"')) || written.contains(QLatin1Char('[')) ||
+                        written.contains(QLatin1Char('`'));
+    QStringList candidates{written};
+    if (!quoted) candidates << written.toLower() << written.toUpper();
+    for (const QString& name : candidates) {
+      tableRecord = db.record(name);
+      if (tableRecord.isEmpty()) continue;
+      primaryKey = db.primaryIndex(name);
+      break;
+    }
   }
 
   QSqlQuery query(db);

@@ -34,7 +34,8 @@ std::string SqlErrorText(const QSqlError& error) {
   else if (!driver.isEmpty() && !text.contains(driver))
     text += QStringLiteral(" (") + driver + QStringLiteral(")");
   if (text.isEmpty()) text = QStringLiteral("unknown error");
-  return text.toStdString();
+  // Server texts come in several lines; the operator sees one.
+  return text.simplified().toStdString();
 }
 
 namespace {
