@@ -29,6 +29,7 @@ ConverterSettings LoadSettings(const fs::path& file) {
   s.windowsAuth = ini.ReadInteger(kDatabase, "WINDOWS_AUTH", 0) != 0;
   s.conversionTable = ini.ReadString(kCommon, "CONVERSION_TABLE", "");
   s.fontName = ini.ReadString(kCommon, "FONT_NAME", "Tahoma");
+  s.eventLog = ini.ReadString(kCommon, "EVENT_LOG", "");
   return s;
 }
 

@@ -15,6 +15,9 @@ struct ConverterSettings {
   bool windowsAuth = false;
   std::string conversionTable;
   std::string fontName = "Tahoma";
+  // Key "EVENT_LOG" of "COMMON": the event log table; empty leaves the log
+  // off. Read only: saving keeps the key as the file has it.
+  std::string eventLog;
 };
 
 // The folder of programFile followed by "settings.ini".

@@ -84,9 +84,12 @@ bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSetti
   }
   if (std::getenv("QR2FR_PASSWORD") || !file->has_value() || !a.user.empty())
     run.login.password = AskPassword(run.login.username);
-  if (!a.eventLog.empty()) {
+  const std::string eventLog = !a.eventLog.empty() ? a.eventLog
+                               : file->has_value() ? (*file)->eventLog
+                                                   : std::string();
+  if (!eventLog.empty()) {
     LogEnabled = true;
-    LogFileName() = a.eventLog;
+    LogFileName() = eventLog;
   }
   return true;
 }

@@ -4,9 +4,11 @@
 #include <exception>
 
 #include "app/batch_run.h"
+#include "app/log_timer.h"
 #include "app/settings.h"
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "eventlog/event_log.h"
 #include "gui/main_window.h"
 
 namespace {
@@ -39,6 +41,11 @@ class DialogSink final : public qr2fr::MessageSink {
 int main(int argc, char** argv) {
   ConverterApplication app(argc, argv);
   QApplication::setApplicationName(qr2fr::kMainCaption);
+  qr2fr::UseEventLoopLogTimer();
+  qr2fr::SetFocusedControlSource([] {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : std::string();
+  });
   DialogSink sink;
   qr2fr::SetMessageSink(&sink);
   int status = 0;

@@ -20,6 +20,7 @@
 #include <climits>
 #include <exception>
 
+#include "eventlog/event_log.h"
 #include "gui/report_list_model.h"
 
 namespace qr2fr {
@@ -259,6 +260,10 @@ void TMainQRFR::LoadSettings() {
   EdFontCombo->setCurrentFont(QFont(Q(s.fontName)));
   // The combo shows the nearest installed font; keep the stored name itself.
   EdFontCombo->setEditText(Q(s.fontName));
+  if (!s.eventLog.empty()) {
+    LogEnabled = true;
+    LogFileName() = s.eventLog;
+  }
 }
 
 void TMainQRFR::SaveSettings() {

@@ -23,6 +23,7 @@
 #include "../app/temp_folder.h"
 #include "app/ini_file.h"
 #include "engine/field_table.h"
+#include "eventlog/event_log.h"
 #include "gui/main_window.h"
 #include "gui/report_list_model.h"
 #include "qrmodel/references.h"
@@ -137,6 +138,9 @@ TEST_F(MainWindow, ReadsTheStoredSettings) {
             "[DATABASE]\nUSERNAME=sa\nSERVER=db1\nWINDOWS_AUTH=0x1\n[COMMON]\n"
             "CONVERSION_TABLE=/t.txt\nFONT_NAME=Arial\nEVENT_LOG=/x.dbf\n");
   auto w = Open();
+  EXPECT_TRUE(LogEnabled);
+  EXPECT_EQ(LogFileName(), "/x.dbf");
+  LogEnabled = false;
   EXPECT_EQ(w->EdUsername->text(), "sa");
   EXPECT_EQ(w->EdServer->text(), "db1");
   EXPECT_TRUE(w->CheckUseWindows->isChecked());
