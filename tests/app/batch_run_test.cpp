@@ -26,7 +26,6 @@ using testing::HasSubstr;
 using testing::Not;
 using testing_support::ReportRow;
 using testing_support::SampleReport;
-using testing_support::SqliteReportTable;
 using testing_support::TempFolder;
 
 std::string Name(int i) {
@@ -51,19 +50,22 @@ std::string Converted(const std::string& stored) {
       ConvertStoredReport(stored, {}, [](const std::string&, const std::string&) {}));
 }
 
-class BatchRun : public testing::Test {
+class BatchRun : public testing::TestWithParam<test::ServerKindForTest> {
  protected:
-  BatchRun() : dir_("qr2fr-batch"), table_(dir_ / "reports.sqlite") {
+  BatchRun() : dir_("qr2fr-batch"), table_(GetParam()) {
     ReportDatasetList().Clear();
     qr::FoundReferences().clear();
     FieldConversionTable::SharedCache().Clear();
   }
   ~BatchRun() override { ReportDatasetList().Clear(); }
+  void SetUp() override {
+    if (!table_.Skip().empty()) GTEST_SKIP() << table_.Skip();
+  }
 
   // A fresh run object, as the window or a command line would make it.
   std::unique_ptr<TBatchRun> MakeRun(int count = 0) {
     auto run = std::make_unique<TBatchRun>();
-    run->login.server = table_.Server();
+    table_.Login(*run);
     run->options.reportCount = count;
     run->OnLog = [this](const std::string& line) { log_.push_back(line); };
     run->OnCaption = [this](const std::string& caption) { captions_.push_back(caption); };
@@ -77,14 +79,15 @@ class BatchRun : public testing::Test {
   }
 
   TempFolder dir_;
-  SqliteReportTable table_;
+  testing_support::ServerReportTable table_;
   std::vector<std::string> log_;
   std::vector<std::string> captions_;
   std::vector<std::string> visited_;
 };
 
-TEST_F(BatchRun, QueryTextFollowsTheServer) {
+TEST_P(BatchRun, QueryTextFollowsTheServer) {
   auto run = MakeRun(25);
+  run->login.server = "sqlite:/tmp/reports.sqlite";
   EXPECT_EQ(run->ReportListSQL(), "select  t.* from tQV_Reports t order by t.acReport limit 25");
   run->login.server = "dbhost\\SQLEXPRESS";
   EXPECT_EQ(run->ReportListSQL(), "select top 25 t.* from tQV_Reports t order by t.acReport");
@@ -95,28 +98,24 @@ TEST_F(BatchRun, QueryTextFollowsTheServer) {
   EXPECT_EQ(run->ReportListSQL(), "select  t.* from tQV_Reports t order by t.acReport");
 }
 
-struct CountCase {
-  int count;
-  std::vector<std::string> visited;
-};
-
-class BatchCount : public BatchRun, public testing::WithParamInterface<CountCase> {};
-
-TEST_P(BatchCount, VisitsTheFirstReportsInNameOrder) {
+TEST_P(BatchRun, VisitsTheFirstReportsInNameOrder) {
   for (int i : {4, 2, 5, 1, 3}) table_.Insert({Name(i), "F", SampleReport("x")});
-  const BatchSummary summary = MakeRun(GetParam().count)->ConvertReports();
-  EXPECT_EQ(visited_, GetParam().visited);
-  EXPECT_TRUE(summary.finished);
-  EXPECT_EQ(log_.front(), "Start converting");
-  EXPECT_EQ(log_.back(), "Finished");
+  const std::pair<int, std::vector<std::string>> cases[] = {
+      {3, {"R01", "R02", "R03"}},
+      {0, {"R01", "R02", "R03", "R04", "R05"}},
+      {-1, {"R01", "R02", "R03", "R04", "R05"}}};
+  for (const auto& [count, visited] : cases) {
+    visited_.clear();
+    log_.clear();
+    const BatchSummary summary = MakeRun(count)->ConvertReports();
+    EXPECT_EQ(visited_, visited) << count;
+    EXPECT_TRUE(summary.finished);
+    EXPECT_EQ(log_.front(), "Start converting");
+    EXPECT_EQ(log_.back(), "Finished");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BatchCount,
-                         testing::Values(CountCase{0, {"R01", "R02", "R03", "R04", "R05"}},
-                                         CountCase{-1, {"R01", "R02", "R03", "R04", "R05"}},
-                                         CountCase{3, {"R01", "R02", "R03"}}));
-
-TEST_F(BatchRun, WritesExactlyTheDocumentAndSkipsEmptyAndConvertedRows) {
+TEST_P(BatchRun, WritesExactlyTheDocumentAndSkipsEmptyAndConvertedRows) {
   const std::string longer = SampleReport("Long", "", 60000);
   table_.Insert({"A", "F", longer});
   table_.Insert({"B", "F", ""});
@@ -135,7 +134,7 @@ TEST_F(BatchRun, WritesExactlyTheDocumentAndSkipsEmptyAndConvertedRows) {
                                      "Converting report: C", kMainCaption));
 }
 
-TEST_F(BatchRun, SecondRunConvertsNothing) {
+TEST_P(BatchRun, SecondRunConvertsNothing) {
   FillPlain(3);
   table_.Insert({"Z", "F", ""});
   MakeRun()->ConvertReports();
@@ -147,7 +146,7 @@ TEST_F(BatchRun, SecondRunConvertsNothing) {
   EXPECT_EQ(table_.Data("R02"), first);
 }
 
-TEST_F(BatchRun, ReportsThatGiveNoPageAreKeptAndNamedInTheLog) {
+TEST_P(BatchRun, ReportsThatGiveNoPageAreKeptAndNamedInTheLog) {
   table_.Insert({"Short", "F", "<?x"});
   table_.Insert({"Garbage", "F", std::string("\x06\x04\xff\xff\xff\xff", 6)});
   table_.Insert({"Good", "F", SampleReport("ok")});
@@ -161,7 +160,7 @@ TEST_F(BatchRun, ReportsThatGiveNoPageAreKeptAndNamedInTheLog) {
   EXPECT_THAT(log_, testing::Contains(HasSubstr("Garbage: not converted: ")));
 }
 
-TEST_F(BatchRun, AnErrorInTheSeventhReportEndsTheRunThere) {
+TEST_P(BatchRun, AnErrorInTheSeventhReportEndsTheRunThere) {
   for (int i = 1; i <= 9; ++i)
     table_.Insert({Name(i), "F", SampleReport("x", i == 7 ? "db.qData" : "")});
   const std::string seventh = table_.Data("R07");
@@ -186,7 +185,7 @@ TEST_F(BatchRun, AnErrorInTheSeventhReportEndsTheRunThere) {
   EXPECT_EQ(again.converted, 2);
 }
 
-TEST_F(BatchRun, KeepGoingLogsTheFailureAndConvertsTheRest) {
+TEST_P(BatchRun, KeepGoingLogsTheFailureAndConvertsTheRest) {
   for (int i = 1; i <= 4; ++i)
     table_.Insert({Name(i), "F", SampleReport("x", i == 2 ? "db.qData" : "")});
   auto run = MakeRun();
@@ -199,7 +198,7 @@ TEST_F(BatchRun, KeepGoingLogsTheFailureAndConvertsTheRest) {
   EXPECT_THAT(log_, testing::Contains(HasSubstr("R02: ")));
 }
 
-TEST_F(BatchRun, PlaceholdersAreMadeOnceAcrossReports) {
+TEST_P(BatchRun, PlaceholdersAreMadeOnceAcrossReports) {
   table_.Insert({"A", "F", SampleReport("a", "FormA.qData")});
   table_.Insert({"B", "F", SampleReport("b", "FormA.qLines")});
   table_.Insert({"C", "F", SampleReport("c", "forma.qData")});
@@ -215,9 +214,10 @@ TEST_F(BatchRun, PlaceholdersAreMadeOnceAcrossReports) {
   EXPECT_THAT(table_.Data("C"), HasSubstr("qData"));
 }
 
-TEST_F(BatchRun, ConnectionErrorEndsTheCommandBeforeTheCaptionChanges) {
+TEST_P(BatchRun, ConnectionErrorEndsTheCommandBeforeTheCaptionChanges) {
   auto run = MakeRun();
   run->login.server = "sqlite:" + (dir_ / "missing.sqlite").string();
+  run->login.database.clear();
   EXPECT_THROW(run->ConvertReports(), std::exception);
   EXPECT_THAT(log_, ElementsAre("Start converting"));
   EXPECT_TRUE(captions_.empty());
@@ -226,7 +226,7 @@ TEST_F(BatchRun, ConnectionErrorEndsTheCommandBeforeTheCaptionChanges) {
   EXPECT_THAT(log_, ElementsAre("Opening dataset"));
 }
 
-TEST_F(BatchRun, ListShowsColumnsAndBinaryValuesAsTheirSize) {
+TEST_P(BatchRun, ListShowsColumnsAndBinaryValuesAsTheirSize) {
   table_.Insert({"A", "FormA", "12345"});
   table_.Insert({"B", "FormB", "<?xml x"});
   auto run = MakeRun();
@@ -246,7 +246,7 @@ TEST_F(BatchRun, ListShowsColumnsAndBinaryValuesAsTheirSize) {
   EXPECT_THAT(log_, ElementsAre("Opening dataset"));
 }
 
-TEST_F(BatchRun, DryRunWritesFilesAndNothingToTheTable) {
+TEST_P(BatchRun, DryRunWritesFilesAndNothingToTheTable) {
   FillPlain(2);
   table_.Insert({"a/b", "F", SampleReport("slash")});
   const std::string before = table_.Data("R01");
@@ -259,7 +259,7 @@ TEST_F(BatchRun, DryRunWritesFilesAndNothingToTheTable) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "a_b.fr3"));
 }
 
-TEST_F(BatchRun, RestoreAfterBackupGivesBackEveryByte) {
+TEST_P(BatchRun, RestoreAfterBackupGivesBackEveryByte) {
   FillPlain(3);
   table_.Insert({"Done", "F", "<?xml already"});
   std::vector<std::string> before;
@@ -269,8 +269,7 @@ TEST_F(BatchRun, RestoreAfterBackupGivesBackEveryByte) {
   run->ConvertReports();
   EXPECT_EQ(table_.Data("R01").substr(0, 5), "<?xml");
   // One row changed by someone else after the run stays as it is.
-  table_.Exec(
-      "update tQV_Reports set acReportData = X'3C3F786D6C2065646974' where acReport = 'R03'");
+  table_.SetData("R03", "<?xml edit");
   run.reset();
   log_.clear();
   const RestoreSummary restored = RestoreReports(*MakeRun(), dir_ / "backup", false);
@@ -283,7 +282,28 @@ TEST_F(BatchRun, RestoreAfterBackupGivesBackEveryByte) {
   EXPECT_THAT(log_, testing::Contains("R03: changed since the conversion; left alone"));
 }
 
-TEST_F(BatchRun, StopRequestEndsAfterTheCurrentReport) {
+TEST_P(BatchRun, ServerGoingAwayEndsTheRunWithAClearErrorAndNothingHalfWritten) {
+  if (!table_.Server().KillOtherSessions()) GTEST_SKIP() << "the server cannot end sessions";
+  FillPlain(5);
+  std::vector<std::string> before;
+  for (int i = 1; i <= 5; ++i) before.push_back(table_.Data(Name(i)));
+  auto run = MakeRun();
+  run->OnReportDone = [&](const ReportResult& r) {
+    visited_.push_back(r.report);
+    if (visited_.size() == 2) table_.Server().KillOtherSessions();
+  };
+  EXPECT_THROW(run->ConvertReports(), std::exception);
+  EXPECT_THAT(log_, Not(testing::Contains("Finished")));
+  EXPECT_EQ(captions_.back(), kMainCaption);
+  for (int i = 1; i <= 5; ++i) {
+    const std::string now = table_.Data(Name(i));
+    if (i <= 2) EXPECT_EQ(now.substr(0, 5), "<?xml") << i;
+    if (now != before[std::size_t(i - 1)])
+      EXPECT_THAT(now, testing::EndsWith("</TfrxReport>\r\n")) << i;
+  }
+}
+
+TEST_P(BatchRun, StopRequestEndsAfterTheCurrentReport) {
   FillPlain(4);
   auto run = MakeRun();
   TBatchRun* raw = run.get();
@@ -297,6 +317,13 @@ TEST_F(BatchRun, StopRequestEndsAfterTheCurrentReport) {
   EXPECT_EQ(visited_.size(), 2u);
   EXPECT_NE(table_.Data("R03").substr(0, 5), "<?xml");
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, BatchRun,
+                         testing::Values(test::ServerKindForTest::SQLite,
+                                         test::ServerKindForTest::PostgreSQL,
+                                         test::ServerKindForTest::PostgreSQLOdbc,
+                                         test::ServerKindForTest::SqlServer),
+                         [](const auto& info) { return test::ServerCaseName(info.param); });
 
 }  // namespace
 }  // namespace qr2fr

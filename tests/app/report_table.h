@@ -107,3 +107,52 @@ class SqliteReportTable {
 };
 
 }  // namespace qr2fr::testing_support
+
+#include "../data/test_servers.h"
+
+namespace qr2fr::testing_support {
+
+// tQV_Reports on one of the test servers (SQLite, PostgreSQL natively and
+// through ODBC, SQL Server when configured).
+class ServerReportTable {
+ public:
+  explicit ServerReportTable(test::ServerKindForTest kind) : server_(test::MakeServer(kind)) {
+    if (!server_->skip.empty()) return;
+    server_->Exec(
+        "create table tQV_Reports (acReport varchar(60) primary key, acFormName "
+        "varchar(60), acReportData " +
+        server_->BlobType() + ", acNote varchar(40))");
+  }
+  const std::string& Skip() const { return server_->skip; }
+  test::TestServer& Server() { return *server_; }
+
+  void Insert(const ReportRow& row) {
+    server_->Exec(
+        "insert into tQV_Reports (acReport, acFormName, acReportData, acNote) values (?, ?, ?, "
+        "'n')",
+        {QString::fromStdString(row.report), QString::fromStdString(row.form),
+         QByteArray::fromStdString(row.data)});
+  }
+  std::string Data(const std::string& report) {
+    const auto rows =
+        server_->Select("select acReportData from tQV_Reports where acReport = '" + report + "'");
+    if (rows.empty()) throw std::runtime_error("no row " + report);
+    return rows[0][0].toByteArray().toStdString();
+  }
+  void SetData(const std::string& report, const std::string& data) {
+    server_->Exec("update tQV_Reports set acReportData = ? where acReport = ?",
+                  {QByteArray::fromStdString(data), QString::fromStdString(report)});
+  }
+  template <class Run>
+  void Login(Run& run) const {
+    run.login.server = server_->server;
+    run.login.database = server_->database;
+    run.login.username = server_->username;
+    run.login.password = server_->password;
+  }
+
+ private:
+  std::unique_ptr<test::TestServer> server_;
+};
+
+}  // namespace qr2fr::testing_support
