@@ -16,15 +16,8 @@ namespace {
 
 constexpr int kFlushInterval = 100;  // ms after the last write of a burst
 
-// The log object; freed with the process, which also clears the file name.
-struct LogHolder {
-  std::unique_ptr<TkvLog> log;
-  ~LogHolder() {
-    log.reset();
-    LogFileName().clear();
-  }
-};
-LogHolder holder;
+// The log object; freed with the process, closing its table.
+std::unique_ptr<TkvLog> theLog;
 
 std::function<std::string()>& FocusedControlSource() {
   static std::function<std::string()> source;
@@ -105,6 +98,7 @@ const std::vector<FieldSpec>& LogTableFields() {
 }
 
 dbase::TDbf CreateLogTable() {
+  if (LogFileName().empty()) throw dbase::EDbfError("The event log has no file name");
   const fs::path path(LogFileName());
   std::error_code ec;
   if (!fs::exists(path, ec)) {
@@ -177,16 +171,16 @@ void TkvLog::OnFlushTimer() {
 }
 
 TkvLog& GetEventLog() {
-  if (!holder.log) holder.log = std::make_unique<TkvLog>();
-  return *holder.log;
+  if (!theLog) theLog = std::make_unique<TkvLog>();
+  return *theLog;
 }
 
 bool EventLogExists() {
-  return holder.log != nullptr;
+  return theLog != nullptr;
 }
 
 void FreeEventLog() {
-  holder.log.reset();
+  theLog.reset();
 }
 
 void LogEvent(const TPersistent& sender, std::string_view operation, std::string_view detail) {
