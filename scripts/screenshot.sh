@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/main-window.png"}
 build="$root/build"
-cmake --build "$build" --target qr2frconverter qr2fr examples >/dev/null
+cmake --build "$build" --target qr2frconverter qr2fr >/dev/null
 db="$build/examples/screenshot.sqlite"
 "$root/scripts/sample-db.sh" "$build" "$db"
 # The program reads settings.ini beside itself; keep an operator's own file.
