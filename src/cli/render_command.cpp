@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/placeholder_datasets.h"
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
-#include "engine/placeholder_datasets.h"
+#include "data/kv_database.h"
 #include "engine/report_conversion.h"
 #include "frmodel/fr_report.h"
 #include "frmodel/report_xml.h"
@@ -89,7 +90,10 @@ class RenderMessages final : public MessageSink {
 class Discovery {
  public:
   Discovery() : owner_(&Application().Create<TComponent>()) {
-    placeholders_.emplace(*owner_);
+    // Placeholder datasets come from a database that never connects.
+    db_ = &owner_->Create<TkvDatabase>();
+    db_->SetConnectionType(ctSDAC);
+    placeholders_.emplace(*owner_, *db_);
     qr::RecordReferences() = true;
   }
   ~Discovery() {
@@ -108,6 +112,7 @@ class Discovery {
 
  private:
   ComponentRef<TComponent> owner_;
+  ComponentRef<TkvDatabase> db_;
   std::optional<TPlaceholderDatasets> placeholders_;
 };
 

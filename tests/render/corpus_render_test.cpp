@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "engine/placeholder_datasets.h"
+#include "engine/discovery_stub.h"
 #include "engine/report_conversion.h"
 #include "frmodel/fr_report.h"
 #include "frmodel/report_xml.h"
@@ -106,7 +106,7 @@ class StoredReports : public testing::Test {
 
   CapturedMessages messages_;
   TComponent window_;
-  TPlaceholderDatasets placeholders_{window_};
+  StubDiscovery placeholders_{window_};
   TempDir work_;
 };
 
