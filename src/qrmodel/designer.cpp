@@ -189,8 +189,9 @@ void TQRepDesigner::Load::ClearEarlierLoad() {
   for (auto& c : designer.loadedData_)
     if (c && c->Owner() == &holder && !c->Name().starts_with("__")) doomed.push_back(c);
   designer.loadedData_.clear();
-  for (auto& c : doomed)
-    if (c && c->Owner() == &holder) holder.Free(*c);
+  // Last first, the way the owner's list shrinks cheaply.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    if (*it && (*it)->Owner() == &holder) holder.Free(**it);
   report.Page.Columns = 1;
 }
 
