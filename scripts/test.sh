@@ -5,6 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
 
+# A private PostgreSQL server for the data access tests, stopped on exit.
+# QR2FR_SKIP_PG=1 runs without it (those tests then skip).
+if [ "${QR2FR_SKIP_PG:-0}" != 1 ]; then
+  pg_env=$("$root/scripts/pg-test-server.sh" start)
+  eval "$pg_env"
+  trap '"$root/scripts/pg-test-server.sh" stop "$QR2FR_TEST_PG_DIR"' EXIT
+fi
+
 "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
 

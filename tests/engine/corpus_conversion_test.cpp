@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "engine/placeholder_datasets.h"
+#include "engine/discovery_stub.h"
 #include "engine/report_conversion.h"
 #include "frmodel/fr_report.h"
 #include "frmodel/report_xml.h"
@@ -27,7 +27,8 @@ const fs::path kCorpus = fs::path(QR2FR_SHARED_DIR) / "corpus" / "quickreport-df
 const fs::path kTool = fs::path(QR2FR_SHARED_DIR) / "tools" / "dfm2qrstream";
 
 bool ToolRuns() {
-  static const bool runs = fs::exists(kTool) && std::system("command -v fpc >/dev/null 2>&1") == 0 &&
+  static const bool runs = fs::exists(kTool) &&
+                           std::system("command -v fpc >/dev/null 2>&1") == 0 &&
                            std::system("command -v python3 >/dev/null 2>&1") == 0;
   return runs;
 }
@@ -56,7 +57,7 @@ TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
   ReportDatasetList().Clear();
   {
     TComponent window;
-    TPlaceholderDatasets placeholders(window);
+    StubDiscovery placeholders(window);
     const TFormAndDataset handler = [&](const std::string& form, const std::string& dataset) {
       placeholders.CreateFormAndDataset(form, dataset);
     };
