@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/placeholder_datasets.h"
 #include "base/application.h"
 #include "base/messages.h"
-#include "engine/placeholder_datasets.h"
+#include "data/kv_database.h"
 #include "engine/report_conversion.h"
 #include "frmodel/fr_report.h"
 #include "frmodel/report_xml.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qr::RecordReferences() = true;
   {
     TComponent window;
-    TPlaceholderDatasets placeholders(window);
+    TkvDatabase& db = window.Create<TkvDatabase>();  // never connected
+    TPlaceholderDatasets placeholders(window, db);
     try {
       const std::string xml =
           ConvertStoredReport(std::string(reinterpret_cast<const char*>(data), size), {},

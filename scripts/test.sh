@@ -5,6 +5,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
 
+# A private PostgreSQL server for the data access tests, stopped on exit;
+# without one those tests skip.
+if pg_env=$("$root/scripts/pg-test-server.sh" start); then
+  eval "$pg_env"
+  trap '"$root/scripts/pg-test-server.sh" stop "$QR2FR_TEST_PG_DIR"' EXIT
+else
+  echo "test.sh: no PostgreSQL test server; its tests will skip" >&2
+fi
+
 "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
 

@@ -31,6 +31,7 @@ int Run(int argc, char** argv) {
   AddInspectCommand(app, &status);
   AddResaveCommand(app, &status);
   AddConvertCommand(app, &status);
+  AddLogCommand(app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

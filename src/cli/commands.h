@@ -20,5 +20,6 @@ int Run(int argc, char** argv);
 void AddInspectCommand(CLI::App& app, int* status);
 void AddResaveCommand(CLI::App& app, int* status);
 void AddConvertCommand(CLI::App& app, int* status);
+void AddLogCommand(CLI::App& app, int* status);
 
 }  // namespace qr2fr::cli

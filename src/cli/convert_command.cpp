@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/placeholder_datasets.h"
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
+#include "data/kv_database.h"
 #include "engine/account_json.h"
-#include "engine/placeholder_datasets.h"
 #include "engine/report_conversion.h"
 #include "qrmodel/references.h"
 
@@ -41,11 +42,14 @@ struct ConvertArgs {
 };
 
 // Stands in for the main window: it owns the placeholder modules for the
-// whole run, so every report of the run sees the ones made before.
+// whole run, so every report of the run sees the ones made before. Its
+// database is never connected: placeholder datasets are never opened.
 class DiscoveryOwner {
  public:
   DiscoveryOwner() : window_(&Application().Create<TComponent>()) {
-    placeholders_.emplace(*window_);
+    db_ = &window_->Create<TkvDatabase>();
+    db_->SetConnectionType(ctSDAC);
+    placeholders_.emplace(*window_, *db_);
     window_->SetName("MainQRFR");
     qr::RecordReferences() = true;
   }
@@ -62,6 +66,7 @@ class DiscoveryOwner {
 
  private:
   ComponentRef<TComponent> window_;
+  ComponentRef<TkvDatabase> db_;
   std::optional<TPlaceholderDatasets> placeholders_;
 };
 

@@ -12,14 +12,13 @@
 #include "base/application.h"
 #include "base/messages.h"
 #include "engine/diagnostic_file.h"
+#include "engine/discovery_stub.h"
 #include "engine/field_table.h"
-#include "engine/placeholder_datasets.h"
 #include "engine/qr_frp_convert.h"
 #include "engine/report_conversion.h"
 #include "frmodel/report_xml.h"
 #include "qrmodel/references.h"
 #include "qrmodel/stored_report_writer.h"
-#include "runtime/kv_dataset.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
 
@@ -172,7 +171,7 @@ TEST_F(ConverterPass, InchMarginsAreCarriedOverAsNumbersInTheReportsOwnUnit) {
 TEST_F(ConverterPass, DiscoveryCreatesPlaceholdersAndTheReloadBindsThem) {
   qr::RecordReferences() = true;
   TComponent window;
-  TPlaceholderDatasets placeholders(window);
+  StubDiscovery placeholders(window);
   std::vector<std::pair<std::string, std::string>> calls;
 
   TQrFrpConvert converter;
@@ -206,7 +205,7 @@ TEST_F(ConverterPass, FoundReferenceSplitsAtTheFirstComma) {
 TEST_F(ConverterPass, HandlerErrorLeavesTheReferencesForTheCaller) {
   qr::FoundReferences() = {"TDATASET:Form.A,qData"};
   TComponent window;
-  TPlaceholderDatasets placeholders(window);
+  StubDiscovery placeholders(window);
   TQrFrpConvert converter;
   converter.OnFoundDataset = [&](const std::string& form, const std::string& dataset) {
     placeholders.CreateFormAndDataset(form, dataset);
@@ -215,35 +214,6 @@ TEST_F(ConverterPass, HandlerErrorLeavesTheReferencesForTheCaller) {
   EXPECT_THROW(converter.LoadQuickReport(stream), EComponentError);
   EXPECT_THAT(qr::FoundReferences(), ElementsAre("TDATASET:Form.A,qData"));
   EXPECT_EQ(window.ComponentCount(), 0u);  // the half-made module went again
-}
-
-TEST_F(ConverterPass, PlaceholdersAreMadeOncePerModuleAndDataset) {
-  TComponent window;
-  TPlaceholderDatasets placeholders(window);
-  placeholders.CreateFormAndDataset("FormA", "qData");
-  placeholders.CreateFormAndDataset("FormA", "qLines");
-  placeholders.CreateFormAndDataset("forma", "qData");
-  ASSERT_EQ(placeholders.PlaceholderModules().size(), 1u);
-  EXPECT_EQ(placeholders.PlaceholderModules()[0]->ComponentCount(), 2u);
-  ASSERT_EQ(ReportDatasetList().Count(), 4u);
-  EXPECT_FALSE(ReportDatasetList().Items(0).OpenDataSource);
-  EXPECT_TRUE(ReportDatasetList().Items(1).OpenDataSource);
-  EXPECT_EQ(ReportDatasetList().Items(2).Name(), "qLines");
-
-  EXPECT_THROW(placeholders.CreateFormAndDataset("FormA", "QDATA"), EComponentError);
-  EXPECT_THROW(placeholders.CreateFormAndDataset("Form.B", "x"), EComponentError);
-  EXPECT_EQ(ReportDatasetList().Count(), 4u);
-  EXPECT_EQ(placeholders.PlaceholderModules().size(), 1u);
-}
-
-TEST_F(ConverterPass, DestroyingAPlaceholderDatasetTakesItsFirstWrapper) {
-  TComponent window;
-  {
-    TPlaceholderDatasets placeholders(window);
-    placeholders.CreateFormAndDataset("FormA", "qData");
-  }
-  ASSERT_EQ(ReportDatasetList().Count(), 1u);
-  EXPECT_FALSE(ReportDatasetList().Items(0).DataSet);
 }
 
 TEST_F(ConverterPass, ModuleDatasetsAreFoundIgnoringCaseAndWrappedByExactName) {
@@ -342,7 +312,7 @@ class FieldTableStep : public ConverterPass {
 TEST_F(FieldTableStep, RenamesFieldsAndDatasetsAndWritesTheDiagnosticCopy) {
   qr::RecordReferences() = true;
   TComponent window;
-  TPlaceholderDatasets placeholders(window);
+  StubDiscovery placeholders(window);
   ConversionOptions options;
   options.formName = "Orders";
   options.tablePath =

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "engine/placeholder_datasets.h"
+#include "engine/discovery_stub.h"
 #include "engine/report_conversion.h"
 #include "frmodel/fr_report.h"
 #include "frmodel/report_xml.h"
@@ -77,7 +77,7 @@ TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
   ReportDatasetList().Clear();
   {
     TComponent window;
-    TPlaceholderDatasets placeholders(window);
+    StubDiscovery placeholders(window);
     const TFormAndDataset handler = [&](const std::string& form, const std::string& dataset) {
       placeholders.CreateFormAndDataset(form, dataset);
     };

@@ -1,7 +1,10 @@
-#include "engine/placeholder_datasets.h"
+#include "app/placeholder_datasets.h"
+
+#include <stdexcept>
 
 #include "base/text.h"
-#include "runtime/kv_dataset.h"
+#include "data/kv_database.h"
+#include "data/kv_dataset.h"
 #include "runtime/report_dataset_list.h"
 
 namespace qr2fr {
@@ -44,7 +47,11 @@ void TPlaceholderDatasets::CreateFormAndDataset(const std::string& Formname,
     auto* existing = dynamic_cast<qr::TDataSet*>(&module->Components(i));
     if (existing && existing->Name() == DsetName) return;
   }
-  auto& dataset = module->Create<TkvDataset>();
+  TkvDataset* made = db_.NewDataset(module);
+  if (!made)
+    throw std::runtime_error("No placeholder dataset " + DsetName +
+                             " can be made: the database connection kind yields no datasets");
+  TkvDataset& dataset = *made;
   NameOrFree(*module, dataset, DsetName);
   ReportDatasetList().AddFor(dataset, true);
 }

@@ -10,22 +10,28 @@
 
 namespace qr2fr {
 
+class TkvDatabase;
+
 class TPlaceholderDatasets {
  public:
-  // owner: the component that owns the placeholder modules (the main window).
-  explicit TPlaceholderDatasets(TComponent& owner) : owner_(owner) {}
+  // owner: the component that owns the placeholder modules (the main window);
+  // db: the database whose NewDataset makes the placeholder datasets (they
+  // are bound to it but never opened, so it need never connect).
+  TPlaceholderDatasets(TComponent& owner, TkvDatabase& db) : owner_(owner), db_(db) {}
   ~TPlaceholderDatasets();
   TPlaceholderDatasets(const TPlaceholderDatasets&) = delete;
   TPlaceholderDatasets& operator=(const TPlaceholderDatasets&) = delete;
 
   // The OnFoundDataset handler. Throws EComponentError for names the naming
-  // rule rejects.
+  // rule rejects, and std::runtime_error when db yields no dataset (a
+  // connection kind other than ctSDAC).
   void CreateFormAndDataset(const std::string& Formname, const std::string& DsetName);
 
   const std::vector<ComponentRef<TDataModule>>& PlaceholderModules() const { return modules_; }
 
  private:
   TComponent& owner_;
+  TkvDatabase& db_;
   std::vector<ComponentRef<TDataModule>> modules_;
 };
 
