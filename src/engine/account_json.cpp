@@ -67,4 +67,27 @@ std::string AccountJson(std::string_view command, const std::vector<ReportAccoun
   return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
+std::string ResaveAccountJson(const ResaveAccount& account) {
+  ordered_json entry;
+  entry["name"] = Utf8(account.document);
+  entry["outcome"] = account.resaved ? "resaved" : "failed";
+  if (!account.detail.empty()) entry["detail"] = Utf8(account.detail);
+  ordered_json changes = ordered_json::array();
+  for (const std::string& change : account.changes) changes.push_back(Utf8(change));
+  entry["changes"] = std::move(changes);
+  ordered_json kept = ordered_json::object();
+  for (const auto& [name, count] : account.keptClasses) kept[Utf8(name)] = count;
+  entry["keptObjects"] = std::move(kept);
+  entry["keptAttributes"] = account.keptAttributes;
+  entry["sizeBefore"] = account.sizeBefore;
+  entry["sizeAfter"] = account.sizeAfter;
+  entry["seconds"] = account.seconds;
+
+  ordered_json document;
+  document["version"] = kAccountFormatVersion;
+  document["command"] = "resave";
+  document["reports"] = ordered_json::array({std::move(entry)});
+  return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace qr2fr
