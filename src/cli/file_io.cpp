@@ -19,7 +19,30 @@ std::string ReadFile(const fs::path& path) {
   return data;
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view data) {
+namespace {
+
+void WriteInPlace(const fs::path& path, std::string_view data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& requested, std::string_view data) {
+  std::error_code ec;
+  const auto target = fs::status(requested, ec);
+  // A device or pipe (/dev/null, /dev/stdout, a FIFO) must be written, never
+  // replaced by a renamed file.
+  if (fs::exists(target) && !fs::is_regular_file(target)) return WriteInPlace(requested, data);
+  // Through a symbolic link, the file it names is replaced, not the link.
+  fs::path path = requested;
+  if (fs::is_symlink(fs::symlink_status(requested, ec))) {
+    path = fs::canonical(requested, ec);
+    if (ec) throw std::runtime_error("cannot resolve " + requested.string() + ": " + ec.message());
+  }
   fs::path temp = path;
   temp += ".tmp";
   {
@@ -34,7 +57,6 @@ void WriteFileAtomically(const fs::path& path, std::string_view data) {
       throw std::runtime_error("cannot write " + temp.string());
     }
   }
-  std::error_code ec;
   fs::rename(temp, path, ec);
   if (ec) {
     std::remove(temp.c_str());

@@ -300,7 +300,9 @@ void TkvDataset::OpenCursor() {
 
   rows_ = std::move(rows);
   try {
-    compiledFilter_ = filtered_ && !filter_.empty() ? CompileFilter(filter_) : nullptr;
+    compiledFilter_ = filtered_ && !filter_.empty()
+                          ? CompileFilter(filter_, "Cannot open " + Describe())
+                          : nullptr;
   } catch (...) {
     rows_.reset();
     throw;
@@ -587,7 +589,7 @@ void TkvDataset::Post() {
 void TkvDataset::SetFilter(const std::string& text) {
   if (Active() && filtered_) {
     std::unique_ptr<DatasetFilter> filter;
-    if (!text.empty()) filter = CompileFilter(text);
+    if (!text.empty()) filter = CompileFilter(text, "Cannot filter " + Describe());
     filter_ = text;
     compiledFilter_ = std::move(filter);
     ApplyFilter();
@@ -602,7 +604,7 @@ void TkvDataset::SetFiltered(bool value) {
   if (Active()) {
     CheckBrowseMode();
     std::unique_ptr<DatasetFilter> filter;
-    if (value && !filter_.empty()) filter = CompileFilter(filter_);
+    if (value && !filter_.empty()) filter = CompileFilter(filter_, "Cannot filter " + Describe());
     filtered_ = value;
     compiledFilter_ = std::move(filter);
     ApplyFilter();
@@ -612,8 +614,8 @@ void TkvDataset::SetFiltered(bool value) {
   filtered_ = value;
 }
 
-std::unique_ptr<DatasetFilter> TkvDataset::CompileFilter(const std::string& text) const {
-  const std::string what = "Cannot filter " + Describe();
+std::unique_ptr<DatasetFilter> TkvDataset::CompileFilter(const std::string& text,
+                                                         const std::string& what) const {
   auto filter = DatasetFilter::Parse(text, what);
   filter->Bind(
       [&](const std::string& name) {

@@ -181,7 +181,8 @@ class TkvDataset : public qr::TDataSet {
   QSqlDatabase OpenConnection() const;
   void OpenCursor();
   void CloseCursor();
-  std::unique_ptr<DatasetFilter> CompileFilter(const std::string& text) const;
+  std::unique_ptr<DatasetFilter> CompileFilter(const std::string& text,
+                                               const std::string& what) const;
   void ApplyFilter();
   void Scrolled();
   void CheckBrowseMode();
