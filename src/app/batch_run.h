@@ -50,8 +50,8 @@ struct BatchOptions {
   std::filesystem::path backupDir;
 };
 
-// What became of one visited row.
-
+// What became of one visited row (ReportOutcome, with the account of the
+// conversion, is the engine's).
 struct ReportResult {
   std::string report;  // acReport, UTF-8
   std::string formName;
@@ -59,6 +59,7 @@ struct ReportResult {
   std::string detail;  // why, for NotConverted and Failed
   std::uint64_t oldSize = 0;
   std::uint64_t newSize = 0;
+  ReportAccount account;  // texts in the reports' code page
 };
 
 struct BatchSummary {
@@ -129,6 +130,10 @@ class TBatchRun {
   // Rows of the open list, or -1 when unknown.
   long long ListCount() const;
 
+  // The account of every report the last run visited, also when it ended on
+  // an error.
+  const std::vector<ReportAccount>& Accounts() const { return accounts_; }
+
   // Ends the run after the report being converted.
   void RequestStop() { stopRequested_ = true; }
   bool Running() const { return running_; }
@@ -141,6 +146,8 @@ class TBatchRun {
   TkvDataSource& dsource() const { return *dsource_; }
 
  private:
+  ReportResult ConvertRow();
+  void FillAccount(ReportResult& result);
   // The row the list stands on; reportData, when given, is the row's
   // acReportData as it now stands.
   ListRow CurrentRow(const std::string* reportData) const;
@@ -151,6 +158,7 @@ class TBatchRun {
   std::unique_ptr<TPlaceholderDatasets> placeholders_;
   std::unique_ptr<BackupStore> backup_;
   std::set<std::string> dryRunNames_;
+  std::vector<ReportAccount> accounts_;
   bool stopRequested_ = false;
   bool running_ = false;
   bool recordedBefore_ = false;

@@ -42,13 +42,13 @@ struct AccountedObject {
 // Parent name written for objects that lie on the report itself.
 inline constexpr std::string_view kReportParent = "(report)";
 
-// What happened to one report of a run.
+// What became of one report of a run.
 enum class ReportOutcome {
-  Converted,
-  AlreadyConverted,
-  Empty,
-  NotConverted,  // the stored report holds nothing that converts; see detail
-  Failed,        // an error stopped its conversion (in a batch, the run); see detail
+  Converted,         // converted (and, in a batch, written back)
+  AlreadyConverted,  // began with "<?xml"
+  Empty,             // no stored report
+  NotConvertible,    // the stored report gives no page; see detail
+  Failed,            // an error stopped its conversion (in a batch, the run); see detail
 };
 std::string_view OutcomeKey(ReportOutcome outcome);
 

@@ -20,6 +20,8 @@
 #include <climits>
 #include <exception>
 
+#include "base/codepage.h"
+#include "engine/conversion_account.h"
 #include "eventlog/event_log.h"
 #include "gui/report_list_model.h"
 
@@ -331,7 +333,12 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
 }
 
 void TMainQRFR::dxBarButton1Click() {
-  RunCommand([this] { run_.ConvertReports(); });
+  RunCommand([this] {
+    const BatchSummary summary = run_.ConvertReports();
+    // What the run converted and left out, under "Finished".
+    if (summary.finished || summary.stopped)
+      Log(QString::fromUtf8(ReportCodePage().ToUtf8(SummaryLine(run_.Accounts()))));
+  });
 }
 
 void TMainQRFR::dxBarButton2Click() {

@@ -88,16 +88,6 @@ void DeriveCaption(TComponent& c) {
   }
 }
 
-// The records stored inside record, depth first, each with its holder's name
-// (empty for the placeholder itself, whose name the load may change).
-void RecordContents(const ComponentRecord& record, std::vector<TQRContainedObject>& contents,
-                    const std::string& holderName = std::string()) {
-  for (const ComponentRecord& child : record.children) {
-    contents.push_back({child.className, child.name, holderName});
-    RecordContents(child, contents, child.name);
-  }
-}
-
 // Pixel bounds from the stored tenths of a millimetre.
 void ApplyStoredSize(TComponent& c, int zoom) {
   if (auto* band = dynamic_cast<TQRCustomBand*>(&c)) {
@@ -386,16 +376,26 @@ TDataSet* TQRepDesigner::Load::FindReportDataSet(std::int16_t reference, const s
 class TQRepDesigner::Load::ListLoader final : public stream::ComponentHandler {
  public:
   ListLoader(Load& load, TControl* parent) : load_(load) {
-    levels_.push_back({parent, parent != nullptr});
+    levels_.push_back({parent, parent != nullptr, nullptr, std::string()});
   }
 
   bool BeginComponent(const ComponentRecord& record) override {
     const Level at = levels_.back();
+    if (at.placeholder) {
+      // Inside a placeholder: not loaded, only named in what it holds.
+      at.placeholder->Contents.push_back({record.className, record.name, at.holderName});
+      levels_.push_back({nullptr, false, at.placeholder, record.name});
+      return true;
+    }
     TComponent* made = load_.LoadComponent(record, at.parent, at.underReport);
     if (!made) return false;
+    if (auto* placeholder = dynamic_cast<TQRUnknownPrintable*>(made)) {
+      levels_.push_back({nullptr, false, placeholder, std::string()});
+      return true;
+    }
     const bool childrenUnderReport =
         at.underReport && (dynamic_cast<TQRCustomBand*>(made) || dynamic_cast<TQuickRep*>(made));
-    levels_.push_back({made, childrenUnderReport});
+    levels_.push_back({made, childrenUnderReport, nullptr, std::string()});
     return true;
   }
   void EndComponent() override { levels_.pop_back(); }
@@ -404,6 +404,10 @@ class TQRepDesigner::Load::ListLoader final : public stream::ComponentHandler {
   struct Level {
     TComponent* parent;
     bool underReport;
+    // Collecting the contents of a placeholder, under the holder's name
+    // (empty for the placeholder itself, whose name the load may change).
+    TQRUnknownPrintable* placeholder;
+    std::string holderName;
   };
   Load& load_;
   std::vector<Level> levels_;
@@ -421,16 +425,12 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
                                                bool underReport) {
   const ClassInfo* info = QrClassRegistry().Find(record.className);
   std::unique_ptr<TComponent> made;
-  bool withChildren = true;
   if (info && info->create) {
     made = info->create();
   } else if (underReport) {
     // Kept as a placeholder so that the converter can name what it skips,
-    // together with what it holds.
-    auto placeholder = std::make_unique<TQRUnknownPrintable>(record.className);
-    RecordContents(record, placeholder->Contents);
-    made = std::move(placeholder);
-    withChildren = false;
+    // and what it holds (the list loader collects that).
+    made = std::make_unique<TQRUnknownPrintable>(record.className);
   } else {
     return nullptr;
   }
@@ -452,7 +452,7 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
   ApplyStoredSize(c, report.Zoom);
   DeriveCaption(c);
   if (IsDataComponent(c)) designer.loadedData_.emplace_back(&c);
-  return withChildren ? &c : nullptr;
+  return &c;
 }
 
 void TQRepDesigner::Load::ResolveLocalReferences() {
