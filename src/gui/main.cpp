@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     }
     status = QApplication::exec();
   }
+  qr2fr::FreeEventLog();  // its timer belongs to this event loop
   qr2fr::SetMessageSink(nullptr);
   return status;
 }
