@@ -74,7 +74,7 @@ const char* OutcomeName(ReportOutcome outcome) {
       return "already converted";
     case ReportOutcome::Empty:
       return "empty";
-    case ReportOutcome::NotConvertible:
+    case ReportOutcome::NotConverted:
       return "not convertible";
     case ReportOutcome::Failed:
       return "failed";
@@ -212,7 +212,7 @@ BatchSummary TBatchRun::ConvertReports() {
       case ReportOutcome::Empty:
         ++summary.empty;
         break;
-      case ReportOutcome::NotConvertible:
+      case ReportOutcome::NotConverted:
         ++summary.notConvertible;
         break;
       case ReportOutcome::Failed:
@@ -268,7 +268,7 @@ ReportResult TBatchRun::ConvertCurrentReport() {
   } catch (const ENoReport& e) {
     // The stored report is kept: an empty document must never replace it.
     Log(result.report + ": not converted: " + e.what());
-    result.outcome = ReportOutcome::NotConvertible;
+    result.outcome = ReportOutcome::NotConverted;
     result.detail = e.what();
     showRow(stored);
     return result;
