@@ -66,22 +66,6 @@ class Busy {
 
 }  // namespace
 
-const char* OutcomeName(ReportOutcome outcome) {
-  switch (outcome) {
-    case ReportOutcome::Converted:
-      return "converted";
-    case ReportOutcome::AlreadyConverted:
-      return "already converted";
-    case ReportOutcome::Empty:
-      return "empty";
-    case ReportOutcome::NotConverted:
-      return "not convertible";
-    case ReportOutcome::Failed:
-      return "failed";
-  }
-  return "";
-}
-
 TBatchRun::TBatchRun()
     : window_(&Application().Create<TComponent>()), recordedBefore_(qr::RecordReferences()) {
   window_->SetName("MainQRFR");

@@ -50,6 +50,8 @@ struct BatchOptions {
   std::filesystem::path backupDir;
 };
 
+// What became of one visited row.
+
 struct ReportResult {
   std::string report;  // acReport, UTF-8
   std::string formName;
@@ -153,8 +155,5 @@ class TBatchRun {
   bool running_ = false;
   bool recordedBefore_ = false;
 };
-
-// The outcome in words, for people.
-const char* OutcomeName(ReportOutcome outcome);
 
 }  // namespace qr2fr
