@@ -244,7 +244,10 @@ int BatchReports(const BatchArgs& a) {
   run.OnProcessMessages = [&] {
     if (interrupted) run.RequestStop();
     if (!progress) return;
-    std::cerr << "\r\033[K[" << done << " done] " << current << std::flush;
+    const long long total = run.ListCount();
+    std::cerr << "\r\033[K[" << done;
+    if (total >= 0) std::cerr << "/" << total;
+    std::cerr << " done] " << current << std::flush;
     progressShown = true;
   };
   run.OnReportDone = [&](const ReportResult&) { ++done; };

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -32,6 +33,18 @@ using testing_support::SampleReport;
 using testing_support::SqliteReportTable;
 using testing_support::TempFolder;
 
+// The render command of the same test program draws with Qt's GUI, which
+// needs the application object to be a GUI one from the start.
+bool EnsureGuiApplication() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test_cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+  }
+  return true;
+}
+
 class DatabaseCommands : public testing::Test {
  protected:
   DatabaseCommands() : dir_("qr2fr-dbcli"), table_(dir_ / "reports.sqlite") {
@@ -44,6 +57,7 @@ class DatabaseCommands : public testing::Test {
 
   std::string Server() const { return table_.Server(); }
 
+  bool gui_ = EnsureGuiApplication();
   TempFolder dir_;
   SqliteReportTable table_;
 };
