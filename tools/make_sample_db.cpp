@@ -29,35 +29,48 @@ int Fail(const QString& text) {
   return 1;
 }
 
+bool Failed(const QString& text) {
+  Fail(text);
+  return false;
+}
+
+// Fills the table in temporary; false after reporting an error.
+bool Fill(const QString& temporary, const std::vector<Row>& rows) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("out"));
+  db.setDatabaseName(temporary);
+  if (!db.open()) return Failed(temporary + QStringLiteral(": ") + db.lastError().text());
+  QSqlQuery query(db);
+  if (!query.exec(
+          QStringLiteral("CREATE TABLE tQV_Reports (acReport varchar(60) NOT NULL PRIMARY KEY, "
+                         "acFormName varchar(60), acReportData BLOB, acDescription varchar(200))")))
+    return Failed(query.lastError().text());
+  for (const Row& row : rows) {
+    QFile file(row.file);
+    if (!file.open(QIODevice::ReadOnly))
+      return Failed(row.file + QStringLiteral(": ") + file.errorString());
+    const QByteArray data = file.readAll();
+    const bool converted = data.startsWith("<?xml");
+    query.prepare(QStringLiteral("INSERT INTO tQV_Reports VALUES (?, ?, ?, ?)"));
+    query.addBindValue(row.name);
+    query.addBindValue(row.form);
+    query.addBindValue(data);
+    query.addBindValue(converted ? QStringLiteral("Sample report, already converted")
+                                 : QStringLiteral("Sample report"));
+    if (!query.exec()) return Failed(row.name + QStringLiteral(": ") + query.lastError().text());
+  }
+  db.close();
+  return true;
+}
+
 int Build(const QString& output, const std::vector<Row>& rows) {
   const QString temporary = output + QStringLiteral(".part");
   QFile::remove(temporary);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("out"));
-    db.setDatabaseName(temporary);
-    if (!db.open()) return Fail(temporary + QStringLiteral(": ") + db.lastError().text());
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral(
-            "CREATE TABLE tQV_Reports (acReport varchar(60) NOT NULL PRIMARY KEY, "
-            "acFormName varchar(60), acReportData BLOB, acDescription varchar(200))")))
-      return Fail(query.lastError().text());
-    for (const Row& row : rows) {
-      QFile file(row.file);
-      if (!file.open(QIODevice::ReadOnly))
-        return Fail(row.file + QStringLiteral(": ") + file.errorString());
-      const QByteArray data = file.readAll();
-      const bool converted = data.startsWith("<?xml");
-      query.prepare(QStringLiteral("INSERT INTO tQV_Reports VALUES (?, ?, ?, ?)"));
-      query.addBindValue(row.name);
-      query.addBindValue(row.form);
-      query.addBindValue(data);
-      query.addBindValue(converted ? QStringLiteral("Sample report, already converted")
-                                   : QStringLiteral("Sample report"));
-      if (!query.exec()) return Fail(row.name + QStringLiteral(": ") + query.lastError().text());
-    }
-    db.close();
-  }
+  const bool filled = Fill(temporary, rows);
   QSqlDatabase::removeDatabase(QStringLiteral("out"));
+  if (!filled) {
+    QFile::remove(temporary);
+    return 1;
+  }
   QFile::remove(output);
   if (!QFile::rename(temporary, output)) return Fail(QStringLiteral("cannot write ") + output);
   return 0;

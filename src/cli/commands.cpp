@@ -35,6 +35,7 @@ int Run(int argc, char** argv) {
   AddBatchCommand(app, &status);
   AddRestoreCommand(app, &status);
   AddLogCommand(app, &status);
+  AddRenderCommand(app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

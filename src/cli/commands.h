@@ -24,5 +24,6 @@ void AddListCommand(CLI::App& app, int* status);
 void AddBatchCommand(CLI::App& app, int* status);
 void AddRestoreCommand(CLI::App& app, int* status);
 void AddLogCommand(CLI::App& app, int* status);
+void AddRenderCommand(CLI::App& app, int* status);
 
 }  // namespace qr2fr::cli

@@ -124,8 +124,10 @@ int ListReports(const ListArgs& a) {
   run.options.reportCount = a.count;
   std::vector<ListRow> rows;
   run.OnRow = [&rows](const ListRow& row) { rows.push_back(row); };
-  run.OnLog = [](const std::string& line) { std::cerr << line << '\n'; };
-  if (!run.ShowReportList()) return kExitFailed;
+  if (!run.ShowReportList()) {
+    std::cerr << "qr2fr: the report list could not be opened\n";
+    return kExitFailed;
+  }
   run.ReadListRows();
   if (a.json) {
     auto out = nlohmann::json::array();

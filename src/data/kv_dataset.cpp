@@ -218,9 +218,8 @@ void TkvDataset::SetActive(bool value) {
   LogEvent(*this, "AfterOpen", "SQL --> " + GetDatasetSQL(this));
 }
 
-QSqlDatabase TkvDataset::OpenConnection() const {
-  if (!Connection)
-    throw EDatabaseError("Cannot open " + Describe() + ": it has no database connection");
+QSqlDatabase TkvDataset::OpenConnection(const std::string& what) const {
+  if (!Connection) throw EDatabaseError(what + ": it has no database connection");
   if (!Connection->Connected()) Connection->SetConnected(true);
   return Connection->QtDatabase();
 }
@@ -233,7 +232,7 @@ void TkvDataset::OpenCursor() {
   // A filter that is not understood fails before anything is read.
   if (filtered_ && !filter_.empty()) DatasetFilter::Parse(filter_, "Cannot open " + Describe());
 
-  const QSqlDatabase db = OpenConnection();
+  const QSqlDatabase db = OpenConnection("Cannot open " + Describe());
   auto rows = std::make_unique<DatasetRows>();
   rows->table = UpdatingTable.empty() ? QueryTable(sql).value_or("") : UpdatingTable;
   QSqlRecord tableRecord;
@@ -476,9 +475,8 @@ RowLocator TkvDataset::Locate(const QSqlDatabase& db, std::size_t row) const {
 QVariant TkvDataset::ReadDeferred(std::size_t index) const {
   if (const auto it = currentBlobs_.find(index); it != currentBlobs_.end()) return it->second;
   const std::size_t row = *CurrentRow();
-  const QSqlDatabase db = Connection ? Connection->QtDatabase() : QSqlDatabase();
   const std::string what = "Cannot read " + rows_->columns[index].name + " of " + rows_->table;
-  if (!db.isValid()) throw EDatabaseError(what + ": the connection is gone");
+  const QSqlDatabase db = OpenConnection(what);
   const RowLocator locator = Locate(db, row);
   QSqlQuery query(db);
   query.setForwardOnly(true);
@@ -517,7 +515,7 @@ void TkvDataset::Post() {
       throw EDatabaseError("Cannot post " + Describe() + ": the field " +
                            rows_->columns[index].name + " is no column of " + rows_->table);
 
-  const QSqlDatabase db = OpenConnection();
+  const QSqlDatabase db = OpenConnection("Cannot post " + Describe());
   const std::size_t row = *CurrentRow();
   const RowLocator locator = Locate(db, row);
   QString assignments;

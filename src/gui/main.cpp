@@ -1,6 +1,7 @@
 // qr2frconverter: the desktop program.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <exception>
 
 #include "app/batch_run.h"
@@ -53,6 +54,16 @@ int main(int argc, char** argv) {
     qr2fr::TMainQRFR window(
         qr2fr::SettingsFileName(QApplication::applicationFilePath().toStdString()));
     window.show();
+    // Screenshots for the documentation: run the batch, then save the window.
+    if (const QString shot = qEnvironmentVariable("QR2FR_SCREENSHOT"); !shot.isEmpty()) {
+      QTimer::singleShot(500, &window, [&window, shot] {
+        window.dxBarButton1Click();
+        QTimer::singleShot(500, &window, [&window, shot] {
+          window.grab().save(shot);
+          window.close();
+        });
+      });
+    }
     status = QApplication::exec();
   }
   qr2fr::FreeEventLog();  // its timer belongs to this event loop

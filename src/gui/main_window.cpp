@@ -78,6 +78,10 @@ TMainQRFR::TMainQRFR(std::filesystem::path settingsFile, QWidget* parent)
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)) {
   setObjectName("MainQRFR");
   setWindowTitle(kMainCaption);
+  // The panel's positions were laid out for this narrow font; where it is
+  // missing, a narrow one keeps every caption clear of its neighbour.
+  QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans Narrow",
+                                               "DejaVu Sans Condensed", "Arial Narrow"});
   setFont(QFont("MS Sans Serif", 8));
   resize(870, 611);
   move(303, 290);
@@ -214,7 +218,7 @@ void TMainQRFR::ConnectRun() {
   };
   run_.OnReportDone = [this](const ReportResult& result) {
     statusBar()->showMessage(
-        QString("%1: %2").arg(Q(result.report), QLatin1String(OutcomeName(result.outcome))));
+        QString("%1: %2").arg(Q(result.report), QString::fromUtf8(OutcomeKey(result.outcome))));
   };
 }
 

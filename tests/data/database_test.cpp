@@ -156,6 +156,15 @@ TEST_F(SQLiteDatabase, AMissingFileIsAnErrorAndIsNotCreated) {
   EXPECT_EQ(db_.DatabaseType(), kvdbtMSSQL);  // set before the connection failed
 }
 
+TEST_F(SQLiteDatabase, APathWithBlanksAndSignsIsFound) {
+  const fs::path odd = server_.Folder() / "my reports #1 %20?.sqlite";
+  fs::copy_file(server_.Folder() / "reports.sqlite", odd);
+  db_.Server = "sqlite:" + odd.string();
+  db_.SetConnected(true);
+  EXPECT_TRUE(db_.Connected());
+  EXPECT_FALSE(fs::exists(server_.Folder() / "my reports #1 "));
+}
+
 struct IniCase {
   const char* name;
   const char* text;
