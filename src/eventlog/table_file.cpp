@@ -167,10 +167,6 @@ void TableFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   WriteAll(fd_, offset, bytes, path_);
 }
 
-void TableFile::Sync() {
-  if (::fdatasync(fd_) != 0 && errno != EINVAL) Fail("write to");
-}
-
 void TableFile::Fail(const std::string& what) const {
   Throw(what, path_, Reason(errno));
 }

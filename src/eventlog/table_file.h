@@ -38,7 +38,6 @@ class TableFile {
   // Exactly size bytes at offset; a short file is an error.
   std::string ReadAt(std::uint64_t offset, std::size_t size) const;
   void WriteAt(std::uint64_t offset, std::string_view bytes);
-  void Sync();
 
   // Serialises appends of every process that shares the file; waits a
   // little for another writer, then gives up with an error.

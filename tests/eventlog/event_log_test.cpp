@@ -289,9 +289,10 @@ TEST(EventLogDefaults, FileIsInTheUsersDataFolder) {
   setenv("XDG_DATA_HOME", "/data/home", 1);
   EXPECT_EQ(DefaultLogFileName(), "/data/home/KorvenaError.dbf");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(
-      DefaultLogFileName(),
-      (std::filesystem::path(std::getenv("HOME")) / ".local/share/KorvenaError.dbf").string());
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(DefaultLogFileName(),
+            home && *home ? (std::filesystem::path(home) / ".local/share/KorvenaError.dbf").string()
+                          : "KorvenaError.dbf");
   if (dataHome) setenv("XDG_DATA_HOME", saved.c_str(), 1);
   EXPECT_FALSE(LogEnabled);
   EXPECT_TRUE(ViewsReleased);
