@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,15 +19,15 @@
 namespace qr2fr {
 
 enum class PropKind {
-  Integer,      // also colours and character sets (see PropInfo::idents)
+  Integer,  // also colours and character sets (see PropInfo::idents)
   Float,
   Boolean,
   Enumeration,  // ordinal of EnumInfo::names
   Set,          // bit mask over EnumInfo::names
   String,
   StringList,
-  Component,    // reference to another component
-  Object,       // owned persistent written with a dotted prefix (Font, Frame)
+  Component,  // reference to another component
+  Object,     // owned persistent written with a dotted prefix (Font, Frame)
 };
 
 // Identifiers of an enumeration type, in ordinal order.
@@ -96,6 +97,16 @@ class ClassRegistry {
  private:
   std::vector<const ClassInfo*> classes_;
 };
+
+// Downcast by class metadata: a walk up the ClassInfo chain, much cheaper
+// than dynamic_cast in loops over thousands of objects. T's metadata must
+// mirror its C++ bases; the model tests check that for every registered
+// class.
+template <class T, class From>
+auto MetaCast(From* object) -> std::conditional_t<std::is_const_v<From>, const T*, T*> {
+  if (!object || !object->InheritsFrom(T::StaticClass())) return nullptr;
+  return static_cast<std::conditional_t<std::is_const_v<From>, const T*, T*>>(object);
+}
 
 // ---- helpers for declaring properties over public data members ------------
 
