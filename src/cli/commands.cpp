@@ -31,7 +31,11 @@ int Run(int argc, char** argv) {
   AddInspectCommand(app, &status);
   AddResaveCommand(app, &status);
   AddConvertCommand(app, &status);
+  AddListCommand(app, &status);
+  AddBatchCommand(app, &status);
+  AddRestoreCommand(app, &status);
   AddLogCommand(app, &status);
+  AddRenderCommand(app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

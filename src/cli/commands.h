@@ -20,6 +20,10 @@ int Run(int argc, char** argv);
 void AddInspectCommand(CLI::App& app, int* status);
 void AddResaveCommand(CLI::App& app, int* status);
 void AddConvertCommand(CLI::App& app, int* status);
+void AddListCommand(CLI::App& app, int* status);
+void AddBatchCommand(CLI::App& app, int* status);
+void AddRestoreCommand(CLI::App& app, int* status);
 void AddLogCommand(CLI::App& app, int* status);
+void AddRenderCommand(CLI::App& app, int* status);
 
 }  // namespace qr2fr::cli

@@ -88,6 +88,16 @@ void DeriveCaption(TComponent& c) {
   }
 }
 
+// The records stored inside record, depth first, each with its holder's name
+// (empty for the placeholder itself, whose name the load may change).
+void RecordContents(const ComponentRecord& record, std::vector<TQRContainedObject>& contents,
+                    const std::string& holderName = std::string()) {
+  for (const ComponentRecord& child : record.children) {
+    contents.push_back({child.className, child.name, holderName});
+    RecordContents(child, contents, child.name);
+  }
+}
+
 // Pixel bounds from the stored tenths of a millimetre.
 void ApplyStoredSize(TComponent& c, int zoom) {
   if (auto* band = MetaCast<TQRCustomBand>(&c)) {
@@ -415,8 +425,11 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
   if (info && info->create) {
     made = info->create();
   } else if (underReport) {
-    // Kept as a placeholder so that the converter can name what it skips.
-    made = std::make_unique<TQRUnknownPrintable>(record.className);
+    // Kept as a placeholder so that the converter can name what it skips,
+    // together with what it holds.
+    auto placeholder = std::make_unique<TQRUnknownPrintable>(record.className);
+    RecordContents(record, placeholder->Contents);
+    made = std::move(placeholder);
     withChildren = false;
   } else {
     return nullptr;

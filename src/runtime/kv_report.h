@@ -10,6 +10,7 @@
 #include "base/component.h"
 #include "frmodel/fr_report.h"
 #include "qrmodel/qr_data.h"
+#include "runtime/report_designer.h"
 
 namespace qr2fr {
 
@@ -35,6 +36,17 @@ class TkvReport : public TComponent {
 
   void SetFontName(const std::string& name);
   void DecreaseFontSize(int points);
+
+  // Opens the report designer on Report (see report_designer.h); returns
+  // when it is closed.
+  void Design();
+  // The designer's OnShow: "Shrani v datoteko..." in the Report menu, no
+  // About item, a Save As item that does nothing.
+  void DesignerShow(TfrxDesignerForm& sender);
+  // Writes Report, as SaveToStream does, to a file the operator chooses.
+  void SaveToFileClick();
+  // The designer's OnSaveReport: writes nothing; the report counts as saved.
+  bool DesignerSaveReport(TfrxReport& report, bool saveAs);
 
   void AddReportDataset(qr::TDataSet* dataset);
   // First dataset of that name (ignoring case) in the application's data

@@ -1,0 +1,167 @@
+// The batch conversion run over the report table tQV_Reports: connect with the
+// login given, list the reports, convert every one not yet converted and
+// write each result back into its row at once. No widget in here: the main
+// window and the command line drive the very same run through its callbacks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/component.h"
+
+namespace qr2fr {
+
+class TkvDatabase;
+class TkvDataSource;
+class TPlaceholderDatasets;
+class BackupStore;
+
+inline constexpr const char* kMainCaption = "Quick report -> Fast report converter";
+
+// What the panel of the main window holds when a command starts.
+struct BatchLogin {
+  std::string username;
+  std::string password;
+  std::string server;
+  std::string database;
+  bool windowsAuth = false;
+};
+
+struct BatchOptions {
+  int reportCount = 0;  // 0 or below: every report
+  std::string conversionTable;
+  bool setFont = false;
+  std::string fontName;  // UTF-8
+  bool decreaseFont = false;
+  int decreaseFontSize = 0;
+  // Log a failing report and go on instead of ending the run at that row.
+  bool keepGoing = false;
+  // Convert without writing anything to the database; with dryRunOutput set,
+  // each result goes to dryRunOutput/<report>.fr3.
+  bool dryRun = false;
+  std::filesystem::path dryRunOutput;
+  // Each row's stored report is saved here before the row is written.
+  std::filesystem::path backupDir;
+};
+
+// What became of one visited row.
+enum class ReportOutcome {
+  Converted,         // converted and written back (or, in a dry run, converted)
+  AlreadyConverted,  // began with "<?xml"
+  Empty,             // no stored report
+  NotConvertible,    // the stored report gives no page; the row is left alone
+  Failed,            // an error; the run ends here unless keepGoing
+};
+
+struct ReportResult {
+  std::string report;  // acReport, UTF-8
+  std::string formName;
+  ReportOutcome outcome = ReportOutcome::Converted;
+  std::string detail;  // why, for NotConvertible and Failed
+  std::uint64_t oldSize = 0;
+  std::uint64_t newSize = 0;
+};
+
+struct BatchSummary {
+  int visited = 0;
+  int converted = 0;
+  int alreadyConverted = 0;
+  int empty = 0;
+  int notConvertible = 0;
+  int failed = 0;
+  bool finished = false;  // "Finished" was logged
+  bool stopped = false;   // ended early on request
+};
+
+// One column of the report list, after the query's field.
+struct ListColumn {
+  std::string name;
+  bool binary = false;
+};
+
+// One row of the report list as shown: binary values as their size.
+struct ListRow {
+  std::vector<std::string> values;  // UTF-8 text of each column
+  std::string report;
+  std::string formName;
+  std::uint64_t dataSize = 0;
+  bool converted = false;
+};
+
+class TBatchRun {
+ public:
+  TBatchRun();
+  ~TBatchRun();
+  TBatchRun(const TBatchRun&) = delete;
+  TBatchRun& operator=(const TBatchRun&) = delete;
+
+  BatchLogin login;
+  BatchOptions options;
+
+  // Called with each log line (UTF-8).
+  std::function<void(const std::string&)> OnLog;
+  // Called with the window caption to show.
+  std::function<void(const std::string&)> OnCaption;
+  // Lets the caller handle pending window messages once per report.
+  std::function<void()> OnProcessMessages;
+  // The report list's columns were rebuilt from the query's fields.
+  std::function<void(const std::vector<ListColumn>&)> OnColumns;
+  // A row was visited by the run (before conversion) and, after it, its outcome.
+  std::function<void(const ListRow&)> OnRow;
+  std::function<void(const ReportResult&)> OnReportDone;
+
+  std::string ReportListSQL() const;
+  // (Re)connects with login and opens the report query. Throws on connection
+  // and query errors.
+  void OpenReportList();
+  // "Open dataset": false when no dataset opened.
+  bool ShowReportList();
+  // "  Convert reports". Throws the error of the row that ended the run
+  // (without keepGoing); the caption is set back in any case.
+  BatchSummary ConvertReports();
+  // Converts the row the list stands on and writes it back.
+  ReportResult ConvertCurrentReport();
+  void Log(const std::string& text);
+
+  // Calls OnRow for every row of the open list (the list ends at its end).
+  void ReadListRows();
+  // Columns of the open list.
+  std::vector<ListColumn> Columns() const;
+  // Rows of the open list, or -1 when unknown.
+  long long ListCount() const;
+
+  // Ends the run after the report being converted.
+  void RequestStop() { stopRequested_ = true; }
+  bool Running() const { return running_; }
+
+  // The OnFoundDataset handler given to every converter.
+  void CreateFormAndDataset(const std::string& Formname, const std::string& DsetName);
+  TPlaceholderDatasets& Placeholders() const { return *placeholders_; }
+  TComponent& Window() const { return *window_; }
+  TkvDatabase& db() const { return *db_; }
+  TkvDataSource& dsource() const { return *dsource_; }
+
+ private:
+  // The row the list stands on; reportData, when given, is the row's
+  // acReportData as it now stands.
+  ListRow CurrentRow(const std::string* reportData) const;
+
+  ComponentRef<TComponent> window_;
+  ComponentRef<TkvDatabase> db_;
+  ComponentRef<TkvDataSource> dsource_;
+  std::unique_ptr<TPlaceholderDatasets> placeholders_;
+  std::unique_ptr<BackupStore> backup_;
+  std::set<std::string> dryRunNames_;
+  bool stopRequested_ = false;
+  bool running_ = false;
+  bool recordedBefore_ = false;
+};
+
+const char* OutcomeName(ReportOutcome outcome);
+
+}  // namespace qr2fr

@@ -1,0 +1,333 @@
+// list, batch and restore: the report table of a database.
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/batch_run.h"
+#include "app/restore_run.h"
+#include "app/settings.h"
+#include "base/codepage.h"
+#include "cli/commands.h"
+#include "eventlog/event_log.h"
+
+namespace qr2fr::cli {
+namespace {
+
+struct LoginArgs {
+  std::string server;
+  std::string database;
+  std::string user;
+  bool windowsAuth = false;
+  std::string settings;
+  std::string eventLog;
+};
+
+void AddLoginOptions(CLI::App& cmd, LoginArgs& a, bool withSettings, bool withEventLog) {
+  cmd.add_option("--server", a.server,
+                 "Database server: sqlite:PATH, postgresql://HOST[:PORT], odbc:STRING or a "
+                 "SQL Server HOST[,PORT] / HOST\\INSTANCE");
+  cmd.add_option("--database", a.database, "Database name");
+  cmd.add_option("--user", a.user,
+                 "User name (the password comes from QR2FR_PASSWORD or a prompt)");
+  cmd.add_flag("--windows-auth", a.windowsAuth, "Log in with the operator's own account");
+  if (withSettings)
+    cmd.add_option("--settings", a.settings,
+                   "Take the login and options from the desktop program's settings.ini");
+  if (withEventLog) cmd.add_option("--event-log", a.eventLog, "Write the event log to this table");
+}
+
+// Never from an argument: the environment, or a prompt without echo.
+std::string AskPassword(const std::string& user) {
+  if (const char* env = std::getenv("QR2FR_PASSWORD")) return env;
+  if (user.empty() || !isatty(STDIN_FILENO)) return {};
+  std::cerr << "Password for " << user << ": " << std::flush;
+  termios old{};
+  const bool terminal = tcgetattr(STDIN_FILENO, &old) == 0;
+  if (terminal) {
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  std::cerr << '\n';
+  return password;
+}
+
+// Fills the run's login; false (after a message) on wrong usage.
+bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSettings>* file) {
+  if (!a.settings.empty()) {
+    *file = LoadSettings(a.settings);
+    run.login = {(*file)->username, (*file)->password, (*file)->server, (*file)->database,
+                 (*file)->windowsAuth};
+  }
+  if (!a.server.empty()) run.login.server = a.server;
+  if (!a.database.empty()) run.login.database = a.database;
+  if (!a.user.empty()) run.login.username = a.user;
+  if (a.windowsAuth) run.login.windowsAuth = true;
+  if (run.login.server.empty()) {
+    std::cerr << "qr2fr: --server is required (or --settings with a SERVER)\n";
+    return false;
+  }
+  if (std::getenv("QR2FR_PASSWORD") || !file->has_value() || !a.user.empty())
+    run.login.password = AskPassword(run.login.username);
+  const std::string eventLog = !a.eventLog.empty() ? a.eventLog
+                               : file->has_value() ? (*file)->eventLog
+                                                   : std::string();
+  if (!eventLog.empty()) {
+    LogEnabled = true;
+    LogFileName() = eventLog;
+  }
+  return true;
+}
+
+// One stop request per Ctrl-C: the run ends after the report at hand.
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void OnInterrupt(int) {
+  interrupted = 1;
+}
+
+class InterruptStopsRun {
+ public:
+  InterruptStopsRun() { previous_ = std::signal(SIGINT, OnInterrupt); }
+  ~InterruptStopsRun() { std::signal(SIGINT, previous_); }
+  InterruptStopsRun(const InterruptStopsRun&) = delete;
+  InterruptStopsRun& operator=(const InterruptStopsRun&) = delete;
+
+ private:
+  void (*previous_)(int) = nullptr;
+};
+
+struct ListArgs {
+  LoginArgs login;
+  int count = 0;
+  bool json = false;
+};
+
+int ListReports(const ListArgs& a) {
+  TBatchRun run;
+  std::optional<ConverterSettings> file;
+  if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
+  run.options.reportCount = a.count;
+  std::vector<ListRow> rows;
+  run.OnRow = [&rows](const ListRow& row) { rows.push_back(row); };
+  if (!run.ShowReportList()) {
+    std::cerr << "qr2fr: the report list could not be opened\n";
+    return kExitFailed;
+  }
+  run.ReadListRows();
+  if (a.json) {
+    auto out = nlohmann::json::array();
+    for (const auto& r : rows)
+      out.push_back({{"report", r.report},
+                     {"form", r.formName},
+                     {"size", r.dataSize},
+                     {"converted", r.converted}});
+    std::cout << out.dump(2) << '\n';
+    return kExitOk;
+  }
+  std::size_t reportWidth = 6, formWidth = 4;
+  for (const auto& r : rows) {
+    reportWidth = std::max(reportWidth, r.report.size());
+    formWidth = std::max(formWidth, r.formName.size());
+  }
+  const auto pad = [](std::string s, std::size_t w) {
+    return s.append(w - std::min(w, s.size()), ' ');
+  };
+  std::cout << pad("REPORT", reportWidth) << "  " << pad("FORM", formWidth) << "  "
+            << "      SIZE  STATE\n";
+  for (const auto& r : rows) {
+    const std::string size = std::to_string(r.dataSize);
+    std::cout << pad(r.report, reportWidth) << "  " << pad(r.formName, formWidth) << "  "
+              << std::string(10 - std::min<std::size_t>(10, size.size()), ' ') << size << "  "
+              << (r.dataSize == 0 ? "empty"
+                  : r.converted   ? "converted"
+                                  : "stored")
+              << '\n';
+  }
+  std::cout << rows.size() << " reports\n";
+  return kExitOk;
+}
+
+struct BatchArgs {
+  LoginArgs login;
+  int count = 0;
+  std::string table;
+  std::string setFont;
+  std::optional<int> decreaseFont;
+  std::optional<int> codePage;
+  bool keepGoing = false;
+  bool dryRun = false;
+  std::string output;
+  std::string backup;
+};
+
+int BatchReports(const BatchArgs& a) {
+  if (a.codePage) {
+    try {
+      SetReportCodePage(*a.codePage);
+    } catch (const std::exception&) {
+      std::cerr << "qr2fr: unsupported code page " << *a.codePage << '\n';
+      return kExitUsage;
+    }
+  }
+  if (!a.output.empty() && !a.dryRun) {
+    std::cerr << "qr2fr: -o goes with --dry-run (a batch run writes into the database)\n";
+    return kExitUsage;
+  }
+  TBatchRun run;
+  std::optional<ConverterSettings> file;
+  if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
+  BatchOptions& o = run.options;
+  o.reportCount = a.count;
+  if (file) {
+    o.conversionTable = file->conversionTable;
+    o.fontName = file->fontName;
+  }
+  if (!a.table.empty()) o.conversionTable = a.table;
+  if (!a.setFont.empty()) {
+    o.setFont = true;
+    o.fontName = a.setFont;
+  }
+  if (a.decreaseFont) {
+    o.decreaseFont = true;
+    o.decreaseFontSize = *a.decreaseFont;
+  }
+  o.keepGoing = a.keepGoing;
+  o.dryRun = a.dryRun;
+  o.dryRunOutput = a.output;
+  o.backupDir = a.backup;
+
+  const bool progress = isatty(STDERR_FILENO);
+  bool progressShown = false;
+  const auto clearProgress = [&] {
+    if (progressShown) std::cerr << "\r\033[K" << std::flush;
+    progressShown = false;
+  };
+  int done = 0;
+  std::string current;
+  run.OnLog = [&](const std::string& line) {
+    clearProgress();
+    std::cout << line << '\n' << std::flush;
+  };
+  run.OnCaption = [&](const std::string& caption) { current = caption; };
+  run.OnProcessMessages = [&] {
+    if (interrupted) run.RequestStop();
+    if (!progress) return;
+    std::cerr << "\r\033[K[" << done << " done] " << current << std::flush;
+    progressShown = true;
+  };
+  run.OnReportDone = [&](const ReportResult&) { ++done; };
+
+  InterruptStopsRun stopOnCtrlC;
+  interrupted = 0;
+  BatchSummary summary;
+  try {
+    summary = run.ConvertReports();
+  } catch (const std::exception& e) {
+    clearProgress();
+    std::cerr << "qr2fr: " << e.what() << '\n';
+    return kExitFailed;
+  }
+  clearProgress();
+  if (a.keepGoing)
+    std::cout << summary.visited << " reports: " << summary.converted << " converted, "
+              << summary.alreadyConverted << " already converted, " << summary.empty << " empty, "
+              << summary.notConvertible << " not convertible, " << summary.failed << " failed\n";
+  if (!summary.finished && !summary.stopped) return kExitFailed;  // no dataset
+  return summary.failed ? kExitFailed : kExitOk;
+}
+
+struct RestoreArgs {
+  LoginArgs login;
+  std::string backup;
+  bool dryRun = false;
+};
+
+int RestoreFromBackup(const RestoreArgs& a) {
+  TBatchRun run;
+  std::optional<ConverterSettings> file;
+  if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
+  run.OnLog = [](const std::string& line) { std::cout << line << '\n'; };
+  try {
+    const RestoreSummary s = RestoreReports(run, a.backup, a.dryRun);
+    std::cout << s.restored << (a.dryRun ? " would be restored, " : " restored, ") << s.unchanged
+              << " already held their stored report, " << s.leftAlone << " left alone\n";
+    return s.leftAlone ? kExitFailed : kExitOk;
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr: " << e.what() << '\n';
+    return kExitFailed;
+  }
+}
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, int* status) {
+  auto a = std::make_shared<ListArgs>();
+  CLI::App* cmd = app.add_subcommand("list", "List the stored reports of tQV_Reports");
+  AddLoginOptions(*cmd, a->login, true, true);
+  cmd->add_option("--count", a->count, "List only the first N reports (0: all)");
+  cmd->add_flag("--json", a->json, "Print JSON");
+  cmd->callback([a, status] {
+    try {
+      *status = ListReports(*a);
+    } catch (const std::exception& e) {
+      std::cerr << "qr2fr: " << e.what() << '\n';
+      *status = kExitFailed;
+    }
+  });
+}
+
+void AddBatchCommand(CLI::App& app, int* status) {
+  auto a = std::make_shared<BatchArgs>();
+  CLI::App* cmd = app.add_subcommand(
+      "batch", "Convert every stored report of tQV_Reports not yet converted, in place");
+  AddLoginOptions(*cmd, a->login, true, true);
+  cmd->add_option("--count", a->count, "Only the first N reports (0: all)");
+  cmd->add_option("--table", a->table, "Field-name conversion table file");
+  cmd->add_option("--set-font", a->setFont, "Give every text object this font");
+  cmd->add_option("--decrease-font", a->decreaseFont,
+                  "Make every text object this many points smaller");
+  cmd->add_option("--codepage", a->codePage, "Code page of the reports' texts (default 1250)")
+      ->check(CLI::Range(1, 65535));
+  cmd->add_flag("--keep-going", a->keepGoing,
+                "Log a failing report and go on, ending with a summary");
+  cmd->add_flag("--dry-run", a->dryRun, "Convert every report but write nothing to the database");
+  cmd->add_option("-o,--output", a->output,
+                  "With --dry-run: write each result to DIR/<report>.fr3");
+  cmd->add_option("--backup", a->backup,
+                  "Save each stored report to DIR before its row is written");
+  cmd->callback([a, status] {
+    try {
+      *status = BatchReports(*a);
+    } catch (const std::exception& e) {
+      std::cerr << "qr2fr: " << e.what() << '\n';
+      *status = kExitFailed;
+    }
+  });
+}
+
+void AddRestoreCommand(CLI::App& app, int* status) {
+  auto a = std::make_shared<RestoreArgs>();
+  CLI::App* cmd =
+      app.add_subcommand("restore", "Put the reports saved by batch --backup back into their rows");
+  AddLoginOptions(*cmd, a->login, false, false);
+  cmd->add_option("--backup", a->backup, "Folder written by batch --backup")->required();
+  cmd->add_flag("--dry-run", a->dryRun, "Say what would be restored, write nothing");
+  cmd->callback([a, status] { *status = RestoreFromBackup(*a); });
+}
+
+}  // namespace qr2fr::cli

@@ -1,0 +1,277 @@
+// qr2fr render: draws a stored report or a report document, or a stored
+// report beside its conversion, into PNG, SVG or PDF.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/placeholder_datasets.h"
+#include "base/application.h"
+#include "base/codepage.h"
+#include "base/messages.h"
+#include "cli/commands.h"
+#include "cli/file_io.h"
+#include "data/kv_database.h"
+#include "engine/report_conversion.h"
+#include "frmodel/fr_report.h"
+#include "frmodel/report_xml.h"
+#include "qrmodel/references.h"
+#include "qrmodel/report_holder.h"
+#include "render/offscreen_gui.h"
+#include "render/page_output.h"
+
+namespace qr2fr::cli {
+namespace {
+
+using render::OutputFormat;
+using render::PageScene;
+using render::Sheet;
+
+struct RenderArgs {
+  std::string input;
+  std::string compare;
+  std::string output;
+  std::optional<int> page;
+  double dpi = 96;
+  std::string form;
+  std::string table;
+  std::string setFont;
+  std::optional<int> decreaseFont;
+  std::optional<int> codePage;
+};
+
+// Raised for arguments that do not fit the input (exit status 2).
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool IsXmlDocument(std::string_view bytes) {
+  return bytes.substr(0, 5) == "<?xml";
+}
+
+// Messages of loading and converting, each once; kept for the error line
+// when the load fails.
+class RenderMessages final : public MessageSink {
+ public:
+  explicit RenderMessages(std::string path)
+      : path_(std::move(path)), previous_(SetMessageSink(this)) {}
+  ~RenderMessages() override { SetMessageSink(previous_); }
+  RenderMessages(const RenderMessages&) = delete;
+  RenderMessages& operator=(const RenderMessages&) = delete;
+
+  void ShowMessage(std::string_view text) override {
+    if (!shown_.insert(std::string(text)).second) return;
+    if (quiet_) {
+      last_ = ReportCodePage().ToUtf8(text);
+      return;
+    }
+    std::cerr << "qr2fr render: " << path_ << ": " << ReportCodePage().ToUtf8(text) << '\n';
+  }
+  // While quiet, messages are only kept (a failing load says it once, as the error).
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+  const std::string& Last() const { return last_; }
+
+ private:
+  std::string path_;
+  MessageSink* previous_;
+  std::set<std::string> shown_;
+  bool quiet_ = false;
+  std::string last_;
+};
+
+// The placeholder modules that dataset discovery creates, for one run.
+class Discovery {
+ public:
+  Discovery() : owner_(&Application().Create<TComponent>()) {
+    // Placeholder datasets come from a database that never connects.
+    db_ = &owner_->Create<TkvDatabase>();
+    db_->SetConnectionType(ctSDAC);
+    placeholders_.emplace(*owner_, *db_);
+    qr::RecordReferences() = true;
+  }
+  ~Discovery() {
+    qr::RecordReferences() = false;
+    placeholders_.reset();
+    Application().Free(*owner_);
+  }
+  Discovery(const Discovery&) = delete;
+  Discovery& operator=(const Discovery&) = delete;
+
+  TFormAndDataset Handler() {
+    return [this](const std::string& form, const std::string& dataset) {
+      placeholders_->CreateFormAndDataset(form, dataset);
+    };
+  }
+
+ private:
+  ComponentRef<TComponent> owner_;
+  ComponentRef<TkvDatabase> db_;
+  std::optional<TPlaceholderDatasets> placeholders_;
+};
+
+std::vector<PageScene> DocumentScenes(std::string_view xml, RenderMessages& messages) {
+  TfrxReport report;
+  for (const std::string& warning : LoadReportFromXml(report, xml)) messages.ShowMessage(warning);
+  return render::BuildScenes(report);
+}
+
+PageScene StoredReportScene(std::string_view bytes, RenderMessages& messages) {
+  qr::ReportHolder holder;
+  messages.SetQuiet(true);
+  const bool loaded = holder.Load(bytes);
+  messages.SetQuiet(false);
+  if (!loaded)
+    throw std::runtime_error(messages.Last().empty() ? "cannot read the stored report"
+                                                     : messages.Last());
+  return render::BuildScene(holder.QRReport());
+}
+
+// The sheets to draw: all pages, or the one asked for.
+std::vector<Sheet> Select(std::vector<Sheet> sheets, const std::optional<int>& page) {
+  if (!page) return sheets;
+  if (*page < 1 || *page > static_cast<int>(sheets.size()))
+    throw EUsage("there is no page " + std::to_string(*page) + " (the report has " +
+                 std::to_string(sheets.size()) + ")");
+  return {std::move(sheets[static_cast<std::size_t>(*page - 1)])};
+}
+
+std::vector<Sheet> SingleSheets(const RenderArgs& args, RenderMessages& messages) {
+  const std::string bytes = ReadFile(args.input);
+  std::vector<PageScene> scenes;
+  if (IsXmlDocument(bytes)) {
+    scenes = DocumentScenes(bytes, messages);
+    if (scenes.empty()) throw std::runtime_error("the document holds no report page");
+  } else {
+    if (bytes.empty()) throw std::runtime_error("the file is empty");
+    scenes.push_back(StoredReportScene(bytes, messages));
+  }
+  std::vector<Sheet> sheets;
+  for (PageScene& scene : scenes) sheets.push_back(Sheet{{{QString(), std::move(scene)}}});
+  return Select(std::move(sheets), args.page);
+}
+
+ConversionOptions ConversionOptionsOf(const RenderArgs& args) {
+  ConversionOptions options;
+  options.formName = args.form;
+  options.tablePath = args.table;
+  if (!args.setFont.empty()) options.fontName = ReportCodePage().FromUtf8(args.setFont);
+  options.decreaseFontSize = args.decreaseFont;
+  return options;
+}
+
+std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& messages) {
+  const std::string bytes = ReadFile(args.compare);
+  if (IsXmlDocument(bytes))
+    throw std::runtime_error("the report is already converted; draw it without --compare");
+  if (bytes.empty()) throw std::runtime_error("the file is empty");
+  Discovery discovery;
+  // Read first, so that a report that cannot be read says so in its own words.
+  StoredReportScene(bytes, messages);
+  const std::string xml =
+      ConvertStoredReport(bytes, ConversionOptionsOf(args), discovery.Handler());
+  // Loaded again now that discovery made its placeholders, as the conversion sees it.
+  std::vector<PageScene> before;
+  before.push_back(StoredReportScene(bytes, messages));
+  std::vector<PageScene> after = DocumentScenes(xml, messages);
+
+  std::vector<Sheet> sheets;
+  const std::size_t count = std::max(before.size(), after.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    Sheet sheet;
+    const QString suffix = count > 1 ? QString(", page %1").arg(i + 1) : QString();
+    sheet.columns.push_back({"Stored report" + suffix, i < before.size()
+                                                           ? std::optional(std::move(before[i]))
+                                                           : std::nullopt});
+    sheet.columns.push_back({"Converted report" + suffix,
+                             i < after.size() ? std::optional(std::move(after[i])) : std::nullopt});
+    sheets.push_back(std::move(sheet));
+  }
+  return Select(std::move(sheets), args.page);
+}
+
+void WriteStdout(const std::string& data) {
+  std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
+  std::cout.flush();
+  if (!std::cout) throw std::runtime_error("cannot write to standard output");
+}
+
+int Render(const RenderArgs& args) {
+  const bool compare = !args.compare.empty();
+  const std::string& path = compare ? args.compare : args.input;
+  if (compare == !args.input.empty()) {
+    std::cerr << "qr2fr render: give either REPORT or --compare REPORT\n";
+    return kExitUsage;
+  }
+  if (compare && args.output.empty()) {
+    std::cerr << "qr2fr render: --compare needs -o OUT.png or OUT.pdf\n";
+    return kExitUsage;
+  }
+  if (args.codePage) {
+    try {
+      SetReportCodePage(*args.codePage);
+    } catch (const std::exception&) {
+      std::cerr << "qr2fr render: unsupported code page " << *args.codePage << '\n';
+      return kExitUsage;
+    }
+  }
+  OutputFormat format = OutputFormat::Png;
+  try {
+    if (!args.output.empty()) format = render::OutputFormatFor(args.output);
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr render: " << e.what() << '\n';
+    return kExitUsage;
+  }
+
+  render::OffscreenGui gui;
+  RenderMessages messages(path);
+  try {
+    const std::vector<Sheet> sheets =
+        compare ? CompareSheets(args, messages) : SingleSheets(args, messages);
+    const std::string document = render::RenderDocument(sheets, format, args.dpi);
+    if (args.output.empty())
+      WriteStdout(document);
+    else
+      WriteFileAtomically(args.output, document);
+    return kExitOk;
+  } catch (const EUsage& e) {
+    std::cerr << "qr2fr render: " << path << ": " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr render: " << path << ": " << e.what() << '\n';
+    return kExitFailed;
+  }
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app, int* status) {
+  auto args = std::make_shared<RenderArgs>();
+  CLI::App* cmd = app.add_subcommand(
+      "render",
+      "Draw a stored report or report document, or a stored report beside its conversion");
+  cmd->add_option("REPORT", args->input, "Stored report or report document (.fr3)");
+  cmd->add_option("--compare", args->compare,
+                  "Convert this stored report in memory and draw it beside the result");
+  cmd->add_option("-o,--output", args->output,
+                  "Output file: .png, .svg or .pdf (PNG on standard output without)");
+  cmd->add_option("--page", args->page, "Draw only this page (from 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--dpi", args->dpi, "Resolution in dots per inch (default 96)")
+      ->check(CLI::Range(10.0, 1200.0));
+  cmd->add_option("--form", args->form, "Form name the field-name conversion table applies to");
+  cmd->add_option("--table", args->table, "Field-name conversion table file");
+  cmd->add_option("--set-font", args->setFont, "Give every text object this font");
+  cmd->add_option("--decrease-font", args->decreaseFont,
+                  "Make every text object this many points smaller");
+  cmd->add_option("--codepage", args->codePage, "Code page of the reports' texts (default 1250)")
+      ->check(CLI::Range(1, 65535));
+  cmd->callback([args, status] { *status = Render(*args); });
+}
+
+}  // namespace qr2fr::cli

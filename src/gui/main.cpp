@@ -1,0 +1,72 @@
+// qr2frconverter: the desktop program.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <exception>
+
+#include "app/batch_run.h"
+#include "app/log_timer.h"
+#include "app/settings.h"
+#include "base/codepage.h"
+#include "base/messages.h"
+#include "eventlog/event_log.h"
+#include "gui/main_window.h"
+
+namespace {
+
+// An error that escapes an event handler is shown, and the program goes on.
+class ConverterApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      QMessageBox::critical(activeWindow(), qr2fr::kMainCaption, QString::fromUtf8(e.what()));
+    }
+    return false;
+  }
+};
+
+// Message boxes of the conversion engine.
+class DialogSink final : public qr2fr::MessageSink {
+ public:
+  void ShowMessage(std::string_view text) override {
+    QMessageBox::warning(QApplication::activeWindow(), qr2fr::kMainCaption,
+                         QString::fromStdString(qr2fr::ReportCodePage().ToUtf8(text)));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ConverterApplication app(argc, argv);
+  QApplication::setApplicationName(qr2fr::kMainCaption);
+  qr2fr::UseEventLoopLogTimer();
+  qr2fr::SetFocusedControlSource([] {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : std::string();
+  });
+  DialogSink sink;
+  qr2fr::SetMessageSink(&sink);
+  int status = 0;
+  {
+    qr2fr::TMainQRFR window(
+        qr2fr::SettingsFileName(QApplication::applicationFilePath().toStdString()));
+    window.show();
+    // Screenshots for the documentation: run the batch, then save the window.
+    if (const QString shot = qEnvironmentVariable("QR2FR_SCREENSHOT"); !shot.isEmpty()) {
+      QTimer::singleShot(500, &window, [&window, shot] {
+        window.dxBarButton1Click();
+        QTimer::singleShot(500, &window, [&window, shot] {
+          window.grab().save(shot);
+          window.close();
+        });
+      });
+    }
+    status = QApplication::exec();
+  }
+  qr2fr::FreeEventLog();  // its timer belongs to this event loop
+  qr2fr::SetMessageSink(nullptr);
+  return status;
+}

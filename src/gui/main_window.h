@@ -1,0 +1,99 @@
+// The converter's main window: database login, conversion options, the
+// report list and the log pane, with the batch run behind its toolbar.
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+
+#include "app/batch_run.h"
+#include "app/settings.h"
+
+class QAction;
+class QCheckBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableView;
+class QWidget;
+
+namespace qr2fr {
+
+class ReportListModel;
+
+class TMainQRFR : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainQRFR(std::filesystem::path settingsFile, QWidget* parent = nullptr);
+  ~TMainQRFR() override;
+
+  // Shows an error that reached the application (a message box by default).
+  std::function<void(const QString& text)> ShowError;
+  // Asked when the window closes during a run: true stops after the current
+  // report and closes (a question box by default).
+  std::function<bool()> ConfirmStop;
+  // Asked by the conversion-table field: a file's full path, or empty when
+  // the operator cancels (the system's file-open dialog by default).
+  std::function<QString()> ChooseFile;
+
+  void LoadSettings();
+  void SaveSettings();
+  const std::filesystem::path& SettingsFile() const { return settingsFile_; }
+
+  void Log(const QString& text);
+  TBatchRun& Run() { return run_; }
+  ReportListModel& ReportList() const { return *model_; }
+  bool Running() const { return run_.Running(); }
+
+  // Toolbar and field handlers.
+  void dxBarButton1Click();
+  void dxBarButton2Click();
+  void EdConversionTableClick();
+
+  QAction* dxBarButton1 = nullptr;
+  QAction* dxBarButton2 = nullptr;
+  QLineEdit* EdUsername = nullptr;
+  QLineEdit* EdPassword = nullptr;
+  QLineEdit* EdServer = nullptr;
+  QLineEdit* EdDatabase = nullptr;
+  QCheckBox* CheckUseWindows = nullptr;
+  QSpinBox* EdReportCount = nullptr;
+  QLineEdit* EdConversionTable = nullptr;
+  QCheckBox* CheckSetFont = nullptr;
+  QFontComboBox* EdFontCombo = nullptr;
+  QCheckBox* CheckDecreaseFont = nullptr;
+  QSpinBox* EdDecreaseFontSize = nullptr;
+  QTableView* cxGrid1 = nullptr;
+  QPlainTextEdit* LogMemo = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormClose();
+  void CreateActions();
+  void CreateToolBar();
+  QWidget* CreatePanel();
+  void CreateReportList();
+  void CreateLogPane();
+  void CreateStatusBar();
+  void ConnectRun();
+
+  // Copies the panel into the run, runs command, and shows an error that
+  // escapes it; the toolbar is disabled meanwhile.
+  void RunCommand(const std::function<void()>& command);
+  void CopyPanelToRun();
+  void FitColumns();
+
+  std::filesystem::path settingsFile_;
+  TBatchRun run_;
+  ReportListModel* model_ = nullptr;
+  bool closeAfterRun_ = false;
+  int rowsShown_ = 0;
+};
+
+}  // namespace qr2fr

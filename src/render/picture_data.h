@@ -1,0 +1,15 @@
+// Pictures embedded in report documents.
+#pragma once
+
+#include <QImage>
+
+#include <string_view>
+
+namespace qr2fr::render {
+
+// Decodes a picture view's stored data (hex digits of a "Data" property
+// holding the graphic's class name, its size and its bytes). A null image
+// when there is none or Qt cannot read it.
+QImage DecodePictureData(std::string_view hex);
+
+}  // namespace qr2fr::render

@@ -1,0 +1,186 @@
+// qr2fr list, batch and restore over a real SQLite table, and a batch run
+// killed in the middle.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../app/report_table.h"
+#include "../app/temp_folder.h"
+#include "cli_runner.h"
+#include "engine/field_table.h"
+#include "qrmodel/references.h"
+#include "runtime/report_dataset_list.h"
+
+namespace qr2fr::cli {
+namespace {
+
+using testing::HasSubstr;
+using testing_support::SampleReport;
+using testing_support::SqliteReportTable;
+using testing_support::TempFolder;
+
+class DatabaseCommands : public testing::Test {
+ protected:
+  DatabaseCommands() : dir_("qr2fr-dbcli"), table_(dir_ / "reports.sqlite") {
+    unsetenv("QR2FR_PASSWORD");
+    ReportDatasetList().Clear();
+    qr::FoundReferences().clear();
+    FieldConversionTable::SharedCache().Clear();
+  }
+  ~DatabaseCommands() override { ReportDatasetList().Clear(); }
+
+  std::string Server() const { return table_.Server(); }
+
+  TempFolder dir_;
+  SqliteReportTable table_;
+};
+
+TEST_F(DatabaseCommands, ListShowsEachReportWithFormSizeAndState) {
+  table_.Insert({"Invoice", "INVOICE", SampleReport("x")});
+  table_.Insert({"Done", "ORDERS", "<?xml x"});
+  table_.Insert({"Blank", "ORDERS", ""});
+  const RunResult text = RunCli({"list", "--server", Server()});
+  EXPECT_EQ(text.status, kExitOk) << text.err;
+  EXPECT_THAT(text.out, testing::ContainsRegex("Done +ORDERS +7  converted"));
+  EXPECT_THAT(text.out, testing::ContainsRegex("Blank +ORDERS +0  empty"));
+  EXPECT_THAT(text.out, testing::ContainsRegex("Invoice +INVOICE +[0-9]+  stored"));
+  EXPECT_THAT(text.out, HasSubstr("3 reports"));
+  const RunResult json = RunCli({"list", "--server", Server(), "--count", "1", "--json"});
+  EXPECT_EQ(json.status, kExitOk);
+  EXPECT_THAT(json.out, HasSubstr(R"("report": "Blank")"));
+  EXPECT_THAT(json.out, testing::Not(HasSubstr("Invoice")));
+}
+
+TEST_F(DatabaseCommands, BatchPrintsTheLogAndASecondRunConvertsNothing) {
+  table_.Insert({"A", "F", SampleReport("a")});
+  table_.Insert({"B", "F", SampleReport("b")});
+  const RunResult first = RunCli({"batch", "--server", Server()});
+  EXPECT_EQ(first.status, kExitOk) << first.err;
+  EXPECT_EQ(first.out, "Start converting\nFinished\n");
+  EXPECT_EQ(table_.Data("B").substr(0, 5), "<?xml");
+  const RunResult second = RunCli({"batch", "--server", Server()});
+  EXPECT_EQ(second.out, "Start converting\nA allready converted\nB allready converted\nFinished\n");
+}
+
+TEST_F(DatabaseCommands, WrongUsageAndFailures) {
+  table_.Insert({"A", "F", SampleReport("a")});
+  table_.Insert({"B", "F", SampleReport("b", "db.qData")});
+  table_.Insert({"C", "F", SampleReport("c")});
+  EXPECT_EQ(RunCli({"batch"}).status, kExitUsage);
+  EXPECT_EQ(RunCli({"batch", "--server", Server(), "-o", dir_.path().string()}).status, kExitUsage);
+  EXPECT_EQ(RunCli({"batch", "--server", Server(), "--password", "x"}).status, kExitUsage);
+  const RunResult missing =
+      RunCli({"batch", "--server", "sqlite:" + (dir_ / "none.sqlite").string()});
+  EXPECT_EQ(missing.status, kExitFailed);
+  EXPECT_THAT(missing.err, HasSubstr("none.sqlite"));
+
+  const RunResult failed = RunCli({"batch", "--server", Server()});
+  EXPECT_EQ(failed.status, kExitFailed);
+  EXPECT_THAT(failed.err, HasSubstr("qr2fr: B: "));
+  EXPECT_THAT(failed.out, testing::Not(HasSubstr("Finished")));
+  EXPECT_EQ(table_.Data("A").substr(0, 5), "<?xml");
+  EXPECT_NE(table_.Data("C").substr(0, 5), "<?xml");
+
+  const RunResult going = RunCli({"batch", "--server", Server(), "--keep-going"});
+  EXPECT_EQ(going.status, kExitFailed);
+  EXPECT_THAT(going.out, HasSubstr("3 reports: 1 converted, 1 already converted, 0 empty, "
+                                   "0 not convertible, 1 failed"));
+  EXPECT_EQ(table_.Data("C").substr(0, 5), "<?xml");
+}
+
+TEST_F(DatabaseCommands, SettingsFileGivesTheLoginAndDryRunWritesFiles) {
+  table_.Insert({"A/1", "F", SampleReport("a")});
+  testing_support::WriteText(dir_ / "settings.ini",
+                             "[DATABASE]\nSERVER=" + Server() + "\n[COMMON]\nFONT_NAME=Arial\n");
+  const RunResult dry = RunCli({"batch", "--settings", (dir_ / "settings.ini").string(),
+                                "--dry-run", "-o", (dir_ / "out").string()});
+  EXPECT_EQ(dry.status, kExitOk) << dry.err;
+  EXPECT_NE(table_.Data("A/1").substr(0, 5), "<?xml");
+  EXPECT_THAT(testing_support::ReadText(dir_ / "out" / "A_1.fr3"), HasSubstr("<TfrxReport"));
+}
+
+TEST_F(DatabaseCommands, RestoreAfterBatchBackupGivesBackEveryByte) {
+  const std::string a = SampleReport("a", "", 3000), b = SampleReport("b");
+  table_.Insert({"A", "F", a});
+  table_.Insert({"B", "F", b});
+  const std::string backup = (dir_ / "backup").string();
+  ASSERT_EQ(RunCli({"batch", "--server", Server(), "--backup", backup}).status, kExitOk);
+  const RunResult dry = RunCli({"restore", "--server", Server(), "--backup", backup, "--dry-run"});
+  EXPECT_THAT(dry.out, HasSubstr("A: would be restored"));
+  EXPECT_EQ(table_.Data("A").substr(0, 5), "<?xml");
+  const RunResult restored = RunCli({"restore", "--server", Server(), "--backup", backup});
+  EXPECT_EQ(restored.status, kExitOk) << restored.err;
+  EXPECT_EQ(table_.Data("A"), a);
+  EXPECT_EQ(table_.Data("B"), b);
+}
+
+// Reads a row while another process may be writing the file.
+std::string DataRetrying(SqliteReportTable& table, const std::string& report) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return table.Data(report);
+    } catch (const std::exception&) {
+      if (attempt > 200) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+}
+
+TEST_F(DatabaseCommands, KilledInTheMiddleLeavesEveryRowWholeAndASecondRunConvertsTheRest) {
+  const std::string program = std::string(QR2FR_BINARY_DIR) + "/src/qr2fr";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "qr2fr is not built";
+  constexpr int kRows = 300;
+  // Readers do not wait for the writer, so the rows can be watched as they change.
+  table_.Exec("PRAGMA journal_mode=WAL");
+  const std::string stored = SampleReport("killed", "", 20000);
+  std::vector<std::string> names;
+  for (int i = 0; i < kRows; ++i) {
+    names.push_back("R" + std::to_string(1000 + i));
+    table_.Insert({names.back(), "F", stored});
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(program.c_str(), program.c_str(), "batch", "--server", Server().c_str(), nullptr);
+    _exit(127);
+  }
+  // Kill once a few rows are written, well before the end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (DataRetrying(table_, names[5]).substr(0, 5) != "<?xml" &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed: status " << status;
+
+  int converted = 0;
+  for (const auto& name : names) {
+    const std::string now = DataRetrying(table_, name);
+    if (now == stored) continue;
+    ++converted;
+    EXPECT_EQ(now.substr(0, 5), "<?xml") << name;
+    EXPECT_THAT(now, testing::EndsWith("</TfrxReport>\r\n")) << name;
+  }
+  EXPECT_GE(converted, 6);
+  EXPECT_LT(converted, kRows);
+
+  const RunResult again = RunCli({"batch", "--server", Server()});
+  EXPECT_EQ(again.status, kExitOk) << again.err;
+  for (const auto& name : names) EXPECT_EQ(DataRetrying(table_, name).substr(0, 5), "<?xml");
+}
+
+}  // namespace
+}  // namespace qr2fr::cli
