@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/component.h"
+#include "engine/conversion_account.h"
 
 namespace qr2fr {
 
@@ -50,19 +51,12 @@ struct BatchOptions {
 };
 
 // What became of one visited row.
-enum class ReportOutcome {
-  Converted,         // converted and written back (or, in a dry run, converted)
-  AlreadyConverted,  // began with "<?xml"
-  Empty,             // no stored report
-  NotConvertible,    // the stored report gives no page; the row is left alone
-  Failed,            // an error; the run ends here unless keepGoing
-};
 
 struct ReportResult {
   std::string report;  // acReport, UTF-8
   std::string formName;
   ReportOutcome outcome = ReportOutcome::Converted;
-  std::string detail;  // why, for NotConvertible and Failed
+  std::string detail;  // why, for NotConverted and Failed
   std::uint64_t oldSize = 0;
   std::uint64_t newSize = 0;
 };
@@ -161,7 +155,5 @@ class TBatchRun {
   bool running_ = false;
   bool recordedBefore_ = false;
 };
-
-const char* OutcomeName(ReportOutcome outcome);
 
 }  // namespace qr2fr
