@@ -50,7 +50,7 @@ TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   if (!result.name_.empty() && FindComponent(result.name_))
     throw EComponentError("A component named " + result.name_ + " already exists");
   result.owner_ = this;
-  if (!result.name_.empty()) byName_[UpperAscii(result.name_)] = &result;
+  if (!result.name_.empty()) byName_[result.name_] = &result;
   if (result.wantsNotifications_) listeners_.push_back(&result);
   components_.push_back(std::move(component));
   return result;
@@ -94,20 +94,20 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  const auto it = byName_.find(UpperAscii(name));
+  const auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 
 void TComponent::Unindex(const TComponent& component) {
   if (component.name_.empty()) return;
-  const auto it = byName_.find(UpperAscii(component.name_));
+  const auto it = byName_.find(component.name_);
   if (it != byName_.end() && it->second == &component) byName_.erase(it);
 }
 
 void TComponent::ChangeName(const std::string& name) {
   if (owner_) {
     owner_->Unindex(*this);
-    if (!name.empty()) owner_->byName_.emplace(UpperAscii(name), this);
+    if (!name.empty()) owner_->byName_.emplace(name, this);
   }
   name_ = name;
 }

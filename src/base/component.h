@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
+
 namespace qr2fr {
 
 struct ClassInfo;
@@ -139,9 +141,9 @@ class TComponent : public TPersistent {
   TComponent* owner_ = nullptr;
   std::string name_;
   std::vector<std::unique_ptr<TComponent>> components_;
-  // Owned components by upper-cased name, so that naming stays cheap in
-  // reports with thousands of objects.
-  std::unordered_map<std::string, TComponent*> byName_;
+  // Owned components by name, ignoring ASCII case, so that naming stays
+  // cheap in reports with thousands of objects.
+  std::unordered_map<std::string, TComponent*, AsciiCaseHash, AsciiCaseEqual> byName_;
   // Owned components that want to hear of their siblings going away.
   std::vector<TComponent*> listeners_;
   bool wantsNotifications_ = false;

@@ -33,30 +33,37 @@ bool ClassInfo::InheritsFrom(const ClassInfo& ancestor) const {
   return false;
 }
 
-const PropInfo* ClassInfo::FindProp(std::string_view propName) const {
-  for (const ClassInfo* c = this; c; c = c->parent)
-    for (const PropInfo& p : c->props)
-      if (SameTextAscii(p.name, propName)) return &p;
-  return nullptr;
+const detail::PropTable& ClassInfo::Table() const {
+  std::call_once(table->made, [this] {
+    std::vector<const ClassInfo*> chain;
+    for (const ClassInfo* c = this; c; c = c->parent) chain.push_back(c);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      for (const PropInfo& p : (*it)->props) table->all.push_back(&p);
+    // Own properties first, then the ancestors', each in declaration order:
+    // the first of a name wins, as a search up the chain finds it.
+    for (const ClassInfo* c : chain)
+      for (const PropInfo& p : c->props) table->byName.try_emplace(p.name, &p);
+  });
+  return *table;
 }
 
-std::vector<const PropInfo*> ClassInfo::AllProps() const {
-  std::vector<const ClassInfo*> chain;
-  for (const ClassInfo* c = this; c; c = c->parent) chain.push_back(c);
-  std::vector<const PropInfo*> result;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const PropInfo& p : (*it)->props) result.push_back(&p);
-  return result;
+const PropInfo* ClassInfo::FindProp(std::string_view propName) const {
+  const auto& byName = Table().byName;
+  const auto it = byName.find(propName);
+  return it == byName.end() ? nullptr : it->second;
+}
+
+const std::vector<const PropInfo*>& ClassInfo::AllProps() const {
+  return Table().all;
 }
 
 void ClassRegistry::Register(const ClassInfo& info) {
-  if (!Find(info.name)) classes_.push_back(&info);
+  if (byName_.try_emplace(info.name, &info).second) classes_.push_back(&info);
 }
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
-  for (const ClassInfo* c : classes_)
-    if (SameTextAscii(c->name, name)) return c;
-  return nullptr;
+  const auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 }  // namespace qr2fr

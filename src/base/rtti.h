@@ -6,27 +6,31 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/component.h"
+#include "base/text.h"
 
 namespace qr2fr {
 
 enum class PropKind {
-  Integer,      // also colours and character sets (see PropInfo::idents)
+  Integer,  // also colours and character sets (see PropInfo::idents)
   Float,
   Boolean,
   Enumeration,  // ordinal of EnumInfo::names
   Set,          // bit mask over EnumInfo::names
   String,
   StringList,
-  Component,    // reference to another component
-  Object,       // owned persistent written with a dotted prefix (Font, Frame)
+  Component,  // reference to another component
+  Object,     // owned persistent written with a dotted prefix (Font, Frame)
 };
 
 // Identifiers of an enumeration type, in ordinal order.
@@ -72,6 +76,16 @@ struct PropInfo {
   std::function<bool(const TPersistent&)> stored;
 };
 
+namespace detail {
+// What ClassInfo works out once about its properties: the lookup by name
+// and the list of every property, ancestors' first.
+struct PropTable {
+  std::once_flag made;
+  std::unordered_map<std::string_view, const PropInfo*, AsciiCaseHash, AsciiCaseEqual> byName;
+  std::vector<const PropInfo*> all;
+};
+}  // namespace detail
+
 struct ClassInfo {
   std::string name;
   const ClassInfo* parent = nullptr;
@@ -83,7 +97,13 @@ struct ClassInfo {
   // Searches this class and its ancestors, ignoring ASCII case.
   const PropInfo* FindProp(std::string_view propName) const;
   // Every property, ancestors' first, as declared.
-  std::vector<const PropInfo*> AllProps() const;
+  const std::vector<const PropInfo*>& AllProps() const;
+
+  // Filled on first use; the properties must not change after that.
+  mutable std::unique_ptr<detail::PropTable> table = std::make_unique<detail::PropTable>();
+
+ private:
+  const detail::PropTable& Table() const;
 };
 
 // Class lookup by name for one object model (ignores ASCII case).
@@ -95,7 +115,18 @@ class ClassRegistry {
 
  private:
   std::vector<const ClassInfo*> classes_;
+  std::unordered_map<std::string_view, const ClassInfo*, AsciiCaseHash, AsciiCaseEqual> byName_;
 };
+
+// Downcast by class metadata: a walk up the ClassInfo chain, much cheaper
+// than dynamic_cast in loops over thousands of objects. T's metadata must
+// mirror its C++ bases; the model tests check that for every registered
+// class.
+template <class T, class From>
+auto MetaCast(From* object) -> std::conditional_t<std::is_const_v<From>, const T*, T*> {
+  if (!object || !object->InheritsFrom(T::StaticClass())) return nullptr;
+  return static_cast<std::conditional_t<std::is_const_v<From>, const T*, T*>>(object);
+}
 
 // ---- helpers for declaring properties over public data members ------------
 

@@ -3,6 +3,7 @@
 // codepage.h for comparisons that fold the code page's own letters).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,19 @@ char UpperAscii(char c);
 std::string UpperAscii(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
 bool StartsWithAscii(std::string_view text, std::string_view prefix);  // ignores case
+
+// Hash and equality that ignore ASCII case, for maps of names looked up
+// without making an upper-cased copy first.
+struct AsciiCaseHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept;
+};
+struct AsciiCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    return SameTextAscii(a, b);
+  }
+};
 
 // Removes leading and trailing blanks and control characters (codes up to 32).
 std::string_view Trim(std::string_view text);

@@ -38,8 +38,8 @@ void TfrxComponent::SetParent(TfrxComponent* parent) {
 
 TfrxReport* TfrxComponent::Report() const {
   for (const TfrxComponent* c = this; c; c = c->parent_)
-    if (auto* report = dynamic_cast<const TfrxReport*>(c)) return const_cast<TfrxReport*>(report);
-  return dynamic_cast<TfrxReport*>(Owner());
+    if (auto* report = MetaCast<TfrxReport>(c)) return const_cast<TfrxReport*>(report);
+  return MetaCast<TfrxReport>(Owner());
 }
 
 TComponent& TfrxComponent::OwnerForChildren() {
@@ -87,7 +87,7 @@ double TfrxReportPage::PrintableWidth() const {
 void TfrxReportPage::UpdateBandWidths() {
   const double width = PrintableWidth();
   for (TfrxComponent* child : Objects())
-    if (auto* band = dynamic_cast<TfrxBand*>(child)) band->Width = width;
+    if (auto* band = MetaCast<TfrxBand>(child)) band->Width = width;
 }
 
 bool TfrxReportPage::HasDefaultFont() const {
@@ -100,7 +100,7 @@ TfrxBand::~TfrxBand() = default;
 
 void TfrxBand::SetParent(TfrxComponent* parent) {
   TfrxComponent::SetParent(parent);
-  if (auto* page = dynamic_cast<TfrxReportPage*>(parent)) Width = page->PrintableWidth();
+  if (auto* page = MetaCast<TfrxReportPage>(parent)) Width = page->PrintableWidth();
 }
 
 void TfrxBand::SetFont(const TfrxFont& font) {

@@ -30,12 +30,12 @@ constexpr char kErrorInReportFile[] = "Error in reportfile";
 struct BadReportFile {};
 
 bool IsDataComponent(const TComponent& c) {
-  return dynamic_cast<const TDataSet*>(&c) || dynamic_cast<const TDataSource*>(&c) ||
-         dynamic_cast<const TField*>(&c);
+  return MetaCast<TDataSet>(&c) || MetaCast<TDataSource>(&c) ||
+         MetaCast<TField>(&c);
 }
 
 bool CountsAsDataSource(const TComponent& c) {
-  return dynamic_cast<const TDataSource*>(&c) && !c.Name().starts_with("__");
+  return MetaCast<TDataSource>(&c) && !c.Name().starts_with("__");
 }
 
 // N-th data source (from 1) among the components of owner, continuing the
@@ -51,7 +51,7 @@ TDataSource* NthDataSource(const TComponent& owner, int n, int* seen) {
 TDataSet* DataSetNamed(const TComponent& owner, std::string_view name) {
   for (std::size_t i = 0; i < owner.ComponentCount(); ++i) {
     TComponent& c = owner.Components(i);
-    if (auto* ds = dynamic_cast<TDataSet*>(&c); ds && SameTextAscii(c.Name(), name)) return ds;
+    if (auto* ds = MetaCast<TDataSet>(&c); ds && SameTextAscii(c.Name(), name)) return ds;
   }
   return nullptr;
 }
@@ -73,16 +73,16 @@ const char* SysDataKind(TQRSysDataType data) {
 
 // Captions that the text classes derive instead of storing.
 void DeriveCaption(TComponent& c) {
-  if (auto* db = dynamic_cast<TQRDBText*>(&c)) {
+  if (auto* db = MetaCast<TQRDBText>(&c)) {
     db->Caption = db->DataField;
-  } else if (auto* expr = dynamic_cast<TQRExpr*>(&c)) {
+  } else if (auto* expr = MetaCast<TQRExpr>(&c)) {
     expr->Caption = expr->Expression.empty() ? "(none)" : expr->Expression;
-  } else if (auto* sys = dynamic_cast<TQRSysData*>(&c)) {
+  } else if (auto* sys = MetaCast<TQRSysData>(&c)) {
     sys->Caption = sys->Text + "(" + SysDataKind(sys->Data) + ")";
-  } else if (auto* memo = dynamic_cast<TQRMemo*>(&c); memo && memo->Caption.empty()) {
+  } else if (auto* memo = MetaCast<TQRMemo>(&c); memo && memo->Caption.empty()) {
     // A memo shows its lines; without this its text would be lost.
     memo->Caption = JoinLines(memo->Lines);
-  } else if (auto* exprMemo = dynamic_cast<TQRExprMemo*>(&c);
+  } else if (auto* exprMemo = MetaCast<TQRExprMemo>(&c);
              exprMemo && exprMemo->Caption.empty()) {
     exprMemo->Caption = JoinLines(exprMemo->Lines);
   }
@@ -90,11 +90,11 @@ void DeriveCaption(TComponent& c) {
 
 // Pixel bounds from the stored tenths of a millimetre.
 void ApplyStoredSize(TComponent& c, int zoom) {
-  if (auto* band = dynamic_cast<TQRCustomBand*>(&c)) {
+  if (auto* band = MetaCast<TQRCustomBand>(&c)) {
     if (!band->Size.HasValues) return;
     band->Height = TenthMmToPixels(band->Size.Height, zoom);
     band->Width = TenthMmToPixels(band->Size.Width, zoom);
-  } else if (auto* p = dynamic_cast<TQRPrintable*>(&c)) {
+  } else if (auto* p = MetaCast<TQRPrintable>(&c)) {
     if (!p->Size.HasValues) return;
     auto apply = [zoom](double value, int& target) {
       const int px = TenthMmToPixels(value, zoom);
@@ -173,9 +173,9 @@ void TQRepDesigner::Load::ClearEarlierLoad() {
   designer.Script.clear();
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
     TComponent& c = holder.Components(i);
-    if (auto* child = dynamic_cast<TQRChildBand*>(&c)) child->ParentBand = nullptr;
-    if (auto* group = dynamic_cast<TQRGroup*>(&c)) group->FooterBand = nullptr;
-    if (auto* sub = dynamic_cast<TQRSubDetail*>(&c)) sub->FooterBand = nullptr;
+    if (auto* child = MetaCast<TQRChildBand>(&c)) child->ParentBand = nullptr;
+    if (auto* group = MetaCast<TQRGroup>(&c)) group->FooterBand = nullptr;
+    if (auto* sub = MetaCast<TQRSubDetail>(&c)) sub->FooterBand = nullptr;
   }
   // Every band and printable object goes, not only the designer's own
   // classes: a report saved with plain classes would otherwise double on
@@ -389,12 +389,12 @@ class TQRepDesigner::Load::ListLoader final : public stream::ComponentHandler {
     }
     TComponent* made = load_.LoadComponent(record, at.parent, at.underReport);
     if (!made) return false;
-    if (auto* placeholder = dynamic_cast<TQRUnknownPrintable*>(made)) {
+    if (auto* placeholder = MetaCast<TQRUnknownPrintable>(made)) {
       levels_.push_back({nullptr, false, placeholder, std::string()});
       return true;
     }
     const bool childrenUnderReport =
-        at.underReport && (dynamic_cast<TQRCustomBand*>(made) || dynamic_cast<TQuickRep*>(made));
+        at.underReport && (MetaCast<TQRCustomBand>(made) || MetaCast<TQuickRep>(made));
     levels_.push_back({made, childrenUnderReport, nullptr, std::string()});
     return true;
   }
@@ -442,11 +442,11 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
       // Not an identifier here (another code page's letters): load unnamed.
     }
   }
-  auto* control = dynamic_cast<TControl*>(&c);
-  if (auto* parentControl = dynamic_cast<TControl*>(parent); control && parentControl)
+  auto* control = MetaCast<TControl>(&c);
+  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl)
     control->SetParent(parentControl);
-  if (auto* field = dynamic_cast<TField*>(&c))
-    if (auto* ds = dynamic_cast<TDataSet*>(parent)) field->SetDataSet(ds);
+  if (auto* field = MetaCast<TField>(&c))
+    if (auto* ds = MetaCast<TDataSet>(parent)) field->SetDataSet(ds);
 
   PropertyLoader(locals).Apply(c, record.properties);
   ApplyStoredSize(c, report.Zoom);
@@ -478,7 +478,7 @@ void TQRepDesigner::Load::AssignDesigner() {
     if (!ref) continue;
     TComponent& c = *ref;
     if (!c.Class().FindProp("BlockDelete")) continue;
-    if (auto* panel = dynamic_cast<TCustomPanel*>(&c)) panel->Designer = &designer;
+    if (auto* panel = MetaCast<TCustomPanel>(&c)) panel->Designer = &designer;
     // "_X_X_" + 40 characters of a dataset name + the component's own name.
     constexpr std::size_t kPrefix = 5, kDataSetPart = 40;
     if (!designer.DatasetOwner || !c.Name().starts_with("_X_X_") ||
@@ -508,14 +508,14 @@ void TQRepDesigner::Load::ApplyBoundParams() {
   for (const std::string& entry : boundParams) {
     const std::size_t slash = entry.find('\\');
     if (slash == std::string::npos) continue;
-    if (auto* ds = dynamic_cast<TDataSet*>(holder.FindComponent(entry.substr(0, slash))))
+    if (auto* ds = MetaCast<TDataSet>(holder.FindComponent(entry.substr(0, slash))))
       ds->BoundParams.push_back(entry.substr(slash + 1));
   }
 }
 
 void TQRepDesigner::Load::ApplyRichTexts() {
   for (const RichTextContent& content : richTexts) {
-    auto* rich = dynamic_cast<TQRCustomRichText*>(holder.FindComponent(content.name));
+    auto* rich = MetaCast<TQRCustomRichText>(holder.FindComponent(content.name));
     if (!rich) continue;
     rich->Lines = SplitLines(content.rtf);
     if (rich->Name().starts_with("___")) rich->SetName("");
@@ -525,7 +525,7 @@ void TQRepDesigner::Load::ApplyRichTexts() {
 
 void TQRepDesigner::Load::CaptionsFromFieldLabels() {
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    auto* text = dynamic_cast<TQRDesignDBText*>(&holder.Components(i));
+    auto* text = MetaCast<TQRDesignDBText>(&holder.Components(i));
     if (!text || !text->DataSet) continue;
     if (const TField* field = text->DataSet->FindField(text->DataField))
       text->Caption = field->DisplayName();
@@ -535,9 +535,9 @@ void TQRepDesigner::Load::CaptionsFromFieldLabels() {
 void TQRepDesigner::Load::InheritFonts() {
   // Parents come before their children in ownership order.
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    auto* panel = dynamic_cast<TCustomPanel*>(&holder.Components(i));
+    auto* panel = MetaCast<TCustomPanel>(&holder.Components(i));
     if (!panel || !panel->ParentFont) continue;
-    if (auto* parent = dynamic_cast<TCustomPanel*>(panel->Parent())) panel->Font = parent->Font;
+    if (auto* parent = MetaCast<TCustomPanel>(panel->Parent())) panel->Font = parent->Font;
   }
 }
 

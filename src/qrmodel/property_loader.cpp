@@ -165,7 +165,7 @@ std::optional<bool> SetValuesList(TPersistent& object, const Value& v) {
 }  // namespace
 
 int PropertyLoader::Apply(TComponent& component, const std::vector<stream::Property>& properties) {
-  auto* const panel = dynamic_cast<TCustomPanel*>(&component);
+  auto* const panel = MetaCast<TCustomPanel>(&component);
   int skipped = 0;
   for (const stream::Property& p : properties) {
     bool applied = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "base/rtti.h"
 #include "frmodel/float_text.h"
 #include "frmodel/fr_components.h"
@@ -8,6 +10,30 @@
 
 namespace qr2fr {
 namespace {
+
+// Casts by class metadata rely on each class's metadata naming its C++ bases.
+template <class... T>
+void ExpectMetadataMirrorsBases(TComponent& c) {
+  const auto one = [&c](auto* type) {
+    using T1 = std::remove_pointer_t<decltype(type)>;
+    EXPECT_EQ(MetaCast<T1>(&c), dynamic_cast<T1*>(&c))
+        << c.ClassName() << " as " << T1::StaticClass().name;
+  };
+  (one(static_cast<T*>(nullptr)), ...);
+}
+
+TEST(FrModel, ClassMetadataMirrorsTheBasesOfEveryClass) {
+  int checked = 0;
+  for (const ClassInfo* info : FrClassRegistry().Classes()) {
+    if (!info->create) continue;
+    auto made = info->create();
+    ExpectMetadataMirrorsBases<TfrxComponent, TfrxReport, TfrxReportComponent, TfrxPage,
+                               TfrxReportPage, TfrxBand, TfrxDataBand, TfrxChild, TfrxView,
+                               TfrxCustomMemoView, TfrxMemoView, TfrxRichView, TfrxDataSet>(*made);
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+}
 
 TEST(FrModel, ObjectsAreOwnedByTheReportAndParentedByTheirContainer) {
   TfrxReport report;

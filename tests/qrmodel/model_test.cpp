@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_data.h"
 #include "qrmodel/qr_printables.h"
@@ -40,6 +42,38 @@ INSTANTIATE_TEST_SUITE_P(
         IsA{"TQRDesignChildBand", "TQRChildBand", true},
         IsA{"TDesignQuickReport", "TQuickRep", true}, IsA{"TQRShape", "TQRCustomLabel", false},
         IsA{"TADOQuery", "TDataSet", true}, IsA{"TStringField", "TField", true}));
+
+// Casts by class metadata rely on each class's metadata naming its C++ bases.
+template <class... T>
+void ExpectMetadataMirrorsBases(TComponent& c) {
+  const auto one = [&c](auto* type) {
+    using T1 = std::remove_pointer_t<decltype(type)>;
+    EXPECT_EQ(c.InheritsFrom(T1::StaticClass()), dynamic_cast<T1*>(&c) != nullptr)
+        << c.ClassName() << " as " << T1::StaticClass().name;
+    EXPECT_EQ(MetaCast<T1>(&c), dynamic_cast<T1*>(&c)) << c.ClassName();
+  };
+  (one(static_cast<T*>(nullptr)), ...);
+}
+
+TEST(ClassMetadata, MirrorsTheBasesOfEveryClass) {
+  auto check = [](TComponent& c) {
+    ExpectMetadataMirrorsBases<
+        TControl, TCustomPanel, TQuickRep, TQRCustomBand, TQRChildBand, TQRGroup, TQRSubDetail,
+        TQRDesignBand, TQRDesignGroup, TQRDesignChildBand, TQRPrintable, TQRCustomLabel, TQRLabel,
+        TQRDBText, TQRDesignDBText, TQRExpr, TQRSysData, TQRMemo, TQRExprMemo, TQRShape, TQRImage,
+        TQRCustomRichText, TField, TDataSet, TDataSource>(c);
+  };
+  int checked = 0;
+  for (const ClassInfo* info : QrClassRegistry().Classes()) {
+    if (!info->create) continue;
+    auto made = info->create();
+    check(*made);
+    ++checked;
+  }
+  TQRUnknownPrintable unknown("TQRChart");
+  check(unknown);
+  EXPECT_GT(checked, 40);
+}
 
 TEST(BandType, IsFixedByTheSpecialisedClasses) {
   EXPECT_EQ(TQRGroup().BandType, TQRBandType::rbGroupHeader);
