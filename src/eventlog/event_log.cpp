@@ -18,6 +18,8 @@ constexpr int kFlushInterval = 100;  // ms after the last write of a burst
 
 // The log object; freed with the process, which also clears the file name.
 struct LogHolder {
+  // The name is made first, so that it is destroyed after the holder.
+  LogHolder() { LogFileName(); }
   std::unique_ptr<TkvLog> log;
   ~LogHolder() {
     log.reset();
