@@ -9,6 +9,7 @@
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "eventlog/event_log.h"
+#include "gui/designer_screenshot.h"
 #include "gui/main_window.h"
 
 namespace {
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     qr2fr::TMainQRFR window(
         qr2fr::SettingsFileName(QApplication::applicationFilePath().toStdString()));
     window.show();
+    // The designer's screenshot: the report list, one row double-clicked.
+    if (const QString shot = qEnvironmentVariable("QR2FR_DESIGNER_SCREENSHOT"); !shot.isEmpty())
+      qr2fr::ScheduleDesignerScreenshot(window, shot,
+                                        qEnvironmentVariableIntValue("QR2FR_DESIGNER_ROW"));
     status = QApplication::exec();
   }
   qr2fr::SetMessageSink(nullptr);
