@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, turns the sample descriptions of examples/
-# into stored reports and converts each into build/examples/*.fr3 with the
-# sample field-name conversion table (the main job until the database batch
-# run exists).
+# Installs what is missing, builds, and runs the main job on the embedded
+# default: a copy of the sample database (a tQV_Reports table made from the
+# sample reports of examples/) is listed, converted in place by `qr2fr batch`
+# (with the sample field-name conversion table), converted again (nothing is
+# left to do), and listed once more.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
 "$root/scripts/build.sh" "$root/build" -DQR2FR_TESTS=OFF
-cmake --build "$root/build" --target examples >/dev/null
-out="$root/build/examples"
 qr2fr="$root/build/src/qr2fr"
-# Each sample belongs to one form of the business application.
-declare -A forms=([invoice]=INVOICE [orders-landscape]=ORDERS [shapes-richtext]=LETTERS
-  [labels-inches]=MAILING)
-for name in invoice orders-landscape shapes-richtext labels-inches; do
-  echo "== $name (form ${forms[$name]})"
-  "$qr2fr" inspect "$out/$name.qrs" | head -n 8
-  "$qr2fr" convert "$out/$name.qrs" -o "$out/$name.fr3" --form "${forms[$name]}" \
-    --table "$root/examples/conversion-table.txt"
-  echo "-> $out/$name.fr3 ($(wc -c <"$out/$name.fr3") bytes)"
-done
+db="$root/build/examples/run.sqlite"
+"$root/scripts/sample-db.sh" "$root/build" "$db"
+server="sqlite:$db"
+
+echo "== Reports before the run"
+"$qr2fr" list --server "$server"
+echo
+echo "== qr2fr batch"
+rm -rf "$root/build/examples/backup"
+"$qr2fr" batch --server "$server" --table "$root/examples/conversion-table.txt" \
+  --backup "$root/build/examples/backup"
+echo
+echo "== qr2fr batch, a second time"
+"$qr2fr" batch --server "$server" --table "$root/examples/conversion-table.txt"
+echo
+echo "== Reports after the run"
+"$qr2fr" list --server "$server"

@@ -23,3 +23,9 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# SQL Server is reached through the FreeTDS ODBC driver by name; Debian's
+# package leaves registering it to the administrator.
+if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1 && [ -f /usr/share/tdsodbc/odbcinst.ini ]; then
+  $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
+fi

@@ -182,6 +182,7 @@ BatchSummary TBatchRun::ConvertReports() {
       throw std::runtime_error("cannot create the folder " + options.dryRunOutput.string());
   }
   dryRunNames_.clear();
+  accounts_.clear();
   while (!ReportListEof(*dsource_)) {
     const std::string report = FieldText(*dsource_, kReportField);
     if (OnCaption) OnCaption("Converting report: " + report);
@@ -192,8 +193,12 @@ BatchSummary TBatchRun::ConvertReports() {
     } catch (const std::exception& e) {
       // References the failed report recorded must not reach the next one.
       qr::FoundReferences().clear();
-      if (!options.keepGoing) throw std::runtime_error(report + ": " + e.what());
       result = {report, "", ReportOutcome::Failed, e.what(), 0, 0};
+      FillAccount(result);
+      if (!options.keepGoing) {
+        accounts_.push_back(std::move(result.account));
+        throw std::runtime_error(report + ": " + e.what());
+      }
       Log(report + ": " + e.what());
       try {
         if (OnRow) OnRow(CurrentRow(nullptr));
@@ -219,6 +224,7 @@ BatchSummary TBatchRun::ConvertReports() {
         ++summary.failed;
         break;
     }
+    accounts_.push_back(result.account);
     if (OnReportDone) OnReportDone(result);
     if (stopRequested_) {
       Log("Stopped after " + report);
@@ -232,7 +238,24 @@ BatchSummary TBatchRun::ConvertReports() {
   return summary;
 }
 
+// The account repeats the row's outcome in the reports' code page.
+void TBatchRun::FillAccount(ReportResult& result) {
+  ReportAccount& account = result.account;
+  account.report = ReportCodePage().FromUtf8(result.report);
+  account.form = ReportCodePage().FromUtf8(result.formName);
+  account.outcome = result.outcome;
+  account.detail = ReportCodePage().FromUtf8(result.detail);
+  account.sizeBefore = result.oldSize;
+  account.sizeAfter = result.newSize;
+}
+
 ReportResult TBatchRun::ConvertCurrentReport() {
+  ReportResult result = ConvertRow();
+  FillAccount(result);
+  return result;
+}
+
+ReportResult TBatchRun::ConvertRow() {
   ReportResult result;
   result.report = FieldText(*dsource_, kReportField);
   result.formName = FieldText(*dsource_, kFormField);
@@ -261,10 +284,12 @@ ReportResult TBatchRun::ConvertCurrentReport() {
   std::string xml;
   try {
     ReportMessagesToLog messages(*this, result.report);
-    xml = ConvertStoredReport(stored, conversion,
-                              [this](const std::string& form, const std::string& dataset) {
-                                CreateFormAndDataset(form, dataset);
-                              });
+    xml = ConvertStoredReport(
+        stored, conversion,
+        [this](const std::string& form, const std::string& dataset) {
+          CreateFormAndDataset(form, dataset);
+        },
+        &result.account);
   } catch (const ENoReport& e) {
     // The stored report is kept: an empty document must never replace it.
     Log(result.report + ": not converted: " + e.what());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/component.h"
+#include "engine/conversion_account.h"
 
 namespace qr2fr {
 
@@ -49,15 +50,8 @@ struct BatchOptions {
   std::filesystem::path backupDir;
 };
 
-// What became of one visited row.
-enum class ReportOutcome {
-  Converted,         // converted and written back (or, in a dry run, converted)
-  AlreadyConverted,  // began with "<?xml"
-  Empty,             // no stored report
-  NotConvertible,    // the stored report gives no page; the row is left alone
-  Failed,            // an error; the run ends here unless keepGoing
-};
-
+// What became of one visited row (ReportOutcome, with the account of the
+// conversion, is the engine's).
 struct ReportResult {
   std::string report;  // acReport, UTF-8
   std::string formName;
@@ -65,6 +59,7 @@ struct ReportResult {
   std::string detail;  // why, for NotConvertible and Failed
   std::uint64_t oldSize = 0;
   std::uint64_t newSize = 0;
+  ReportAccount account;  // texts in the reports' code page
 };
 
 struct BatchSummary {
@@ -135,6 +130,10 @@ class TBatchRun {
   // Rows of the open list, or -1 when unknown.
   long long ListCount() const;
 
+  // The account of every report the last run visited, also when it ended on
+  // an error.
+  const std::vector<ReportAccount>& Accounts() const { return accounts_; }
+
   // Ends the run after the report being converted.
   void RequestStop() { stopRequested_ = true; }
   bool Running() const { return running_; }
@@ -147,6 +146,8 @@ class TBatchRun {
   TkvDataSource& dsource() const { return *dsource_; }
 
  private:
+  ReportResult ConvertRow();
+  void FillAccount(ReportResult& result);
   // The row the list stands on; reportData, when given, is the row's
   // acReportData as it now stands.
   ListRow CurrentRow(const std::string* reportData) const;
@@ -157,6 +158,7 @@ class TBatchRun {
   std::unique_ptr<TPlaceholderDatasets> placeholders_;
   std::unique_ptr<BackupStore> backup_;
   std::set<std::string> dryRunNames_;
+  std::vector<ReportAccount> accounts_;
   bool stopRequested_ = false;
   bool running_ = false;
   bool recordedBefore_ = false;

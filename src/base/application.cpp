@@ -7,9 +7,11 @@
 
 namespace qr2fr {
 namespace {
+// Lists here mostly lose their newest entry first, so search from the back.
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
-  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+  const auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 }  // namespace
 
@@ -17,7 +19,9 @@ const ClassInfo& TControl::StaticClass() {
   static const ClassInfo info{"TControl", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TControl::Class() const { return StaticClass(); }
+const ClassInfo& TControl::Class() const {
+  return StaticClass();
+}
 
 TControl::~TControl() {
   SetParent(nullptr);
@@ -35,8 +39,12 @@ const ClassInfo& TForm::StaticClass() {
   static const ClassInfo info{"TForm", &TControl::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TForm::Class() const { return StaticClass(); }
-TForm::TForm() { Application().forms_.push_back(this); }
+const ClassInfo& TForm::Class() const {
+  return StaticClass();
+}
+TForm::TForm() {
+  Application().forms_.push_back(this);
+}
 TForm::~TForm() {
   // Owned components go first so that they still see a registered form.
   DestroyComponents();
@@ -47,8 +55,12 @@ const ClassInfo& TDataModule::StaticClass() {
   static const ClassInfo info{"TDataModule", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TDataModule::Class() const { return StaticClass(); }
-TDataModule::TDataModule() { Application().dataModules_.push_back(this); }
+const ClassInfo& TDataModule::Class() const {
+  return StaticClass();
+}
+TDataModule::TDataModule() {
+  Application().dataModules_.push_back(this);
+}
 TDataModule::~TDataModule() {
   DestroyComponents();
   Erase(Application().dataModules_, this);
@@ -58,7 +70,9 @@ const ClassInfo& TApplication::StaticClass() {
   static const ClassInfo info{"TApplication", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TApplication::Class() const { return StaticClass(); }
+const ClassInfo& TApplication::Class() const {
+  return StaticClass();
+}
 
 TComponent* TApplication::FindModule(std::string_view name) const {
   for (TForm* f : forms_)

@@ -7,6 +7,15 @@
 
 namespace qr2fr {
 
+namespace {
+// Removes the last occurrence; lists here mostly lose their newest entry.
+template <class T>
+void EraseLast(std::vector<T*>& list, const T* item) {
+  const auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 std::string_view TPersistent::ClassName() const {
   return Class().name;
 }
@@ -42,6 +51,7 @@ TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     throw EComponentError("A component named " + result.name_ + " already exists");
   result.owner_ = this;
   if (!result.name_.empty()) byName_[UpperAscii(result.name_)] = &result;
+  if (result.wantsNotifications_) listeners_.push_back(&result);
   components_.push_back(std::move(component));
   return result;
 }
@@ -55,6 +65,7 @@ std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
   std::unique_ptr<TComponent> result = std::move(*it);
   components_.erase(it);
   Unindex(*result);
+  if (result->wantsNotifications_) EraseLast(listeners_, result.get());
   result->owner_ = nullptr;
   return result;
 }
@@ -62,8 +73,10 @@ std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
 void TComponent::Free(TComponent& component) {
   // Siblings and the owner hear about it first, while it is still whole.
   Notification(component);
-  for (const auto& sibling : components_)
-    if (sibling.get() != &component) sibling->Notification(component);
+  // A copy: a listener may free others while it hears of this one.
+  const std::vector<TComponent*> listeners = listeners_;
+  for (TComponent* listener : listeners)
+    if (listener != &component) listener->Notification(component);
   auto doomed = RemoveComponent(component);
   doomed.reset();
 }
@@ -115,13 +128,19 @@ void TComponent::SetName(const std::string& name) {
   ChangeName(name);
 }
 
+void TComponent::WantNotifications() {
+  if (wantsNotifications_) return;
+  wantsNotifications_ = true;
+  if (owner_) owner_->listeners_.push_back(this);
+}
+
 void TComponent::AddObserver(detail::ComponentObserver& observer) {
   observers_.push_back(&observer);
 }
 
 void TComponent::RemoveObserver(detail::ComponentObserver& observer) {
-  const auto it = std::find(observers_.begin(), observers_.end(), &observer);
-  if (it != observers_.end()) observers_.erase(it);
+  // References mostly go in reverse order of their making.
+  EraseLast(observers_, &observer);
 }
 
 bool IsValidIdent(std::string_view name) {

@@ -115,9 +115,13 @@ class TComponent : public TPersistent {
   // components ignoring case. An empty name is always allowed.
   virtual void SetName(const std::string& name);
 
-  // Called on every component of the owner (and on the owner) just before
-  // an owned component goes away.
+  // Called on the owner, and on those of its components that asked for it
+  // (WantNotifications), just before an owned component goes away.
   virtual void Notification(TComponent& /*component*/) {}
+  // Asks to hear, through Notification, of every sibling that goes away.
+  // Only the components that ask are called, so that freeing stays cheap in
+  // owners of thousands of components.
+  void WantNotifications();
 
   // Observers are cleared, not called back, once this component is gone.
   void AddObserver(detail::ComponentObserver& observer);
@@ -138,6 +142,9 @@ class TComponent : public TPersistent {
   // Owned components by upper-cased name, so that naming stays cheap in
   // reports with thousands of objects.
   std::unordered_map<std::string, TComponent*> byName_;
+  // Owned components that want to hear of their siblings going away.
+  std::vector<TComponent*> listeners_;
+  bool wantsNotifications_ = false;
   std::vector<detail::ComponentObserver*> observers_;
 };
 

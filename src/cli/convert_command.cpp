@@ -18,6 +18,7 @@
 #include "cli/commands.h"
 #include "cli/file_io.h"
 #include "data/kv_database.h"
+#include "engine/account_json.h"
 #include "engine/report_conversion.h"
 #include "qrmodel/references.h"
 
@@ -37,6 +38,7 @@ struct ConvertArgs {
   std::string setFont;
   std::optional<int> decreaseFont;
   std::optional<int> codePage;
+  std::string summary;  // account file, when asked for
 };
 
 // Stands in for the main window: it owns the placeholder modules for the
@@ -122,12 +124,18 @@ int ConvertAll(const ConvertArgs& args) {
   DiscoveryOwner discovery;
   const bool progress = args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO);
   int failures = 0;
+  std::vector<ReportAccount> accounts;
   for (std::size_t i = 0; i < args.reports.size(); ++i) {
     const std::string& path = args.reports[i];
     if (progress) std::cerr << "[" << i + 1 << "/" << args.reports.size() << "] " << path << '\n';
     ReportMessages messages(path);
+    ReportAccount& account = accounts.emplace_back();
+    account.report = ReportCodePage().FromUtf8(path);
     try {
-      std::string xml = ConvertStoredReport(ReadFile(path), options, discovery.Handler());
+      std::string stored = ReadFile(path);
+      account.sizeBefore = stored.size();
+      std::string xml =
+          ConvertStoredReport(std::move(stored), options, discovery.Handler(), &account);
       if (toFolder)
         WriteFileAtomically(fs::path(args.output) / (fs::path(path).stem().string() + ".fr3"), xml);
       else if (!args.output.empty())
@@ -137,10 +145,25 @@ int ConvertAll(const ConvertArgs& args) {
     } catch (const std::exception& e) {
       ++failures;
       std::cerr << "qr2fr: " << path << ": " << e.what() << '\n';
+      // A file that cannot be read or written fails here, not in the converter.
+      if (account.outcome == ReportOutcome::Converted) {
+        account.outcome = ReportOutcome::Failed;
+        account.detail = ReportCodePage().FromUtf8(e.what());
+      }
     }
   }
   if (failures && args.reports.size() > 1)
     std::cerr << "qr2fr: " << failures << " of " << args.reports.size() << " reports failed\n";
+  if (args.reports.size() > 1)
+    std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(accounts)) << '\n';
+  if (!args.summary.empty()) {
+    try {
+      WriteFileAtomically(args.summary, AccountJson("convert", accounts));
+    } catch (const std::exception& e) {
+      std::cerr << "qr2fr: " << args.summary << ": " << e.what() << '\n';
+      return kExitFailed;
+    }
+  }
   return failures ? kExitFailed : kExitOk;
 }
 
@@ -159,6 +182,8 @@ void AddConvertCommand(CLI::App& app, int* status) {
                   "Make every text object this many points smaller");
   cmd->add_option("--codepage", args->codePage, "Code page of the reports' texts (default 1250)")
       ->check(CLI::Range(1, 65535));
+  cmd->add_option("--summary", args->summary,
+                  "Write the account of every report (JSON) to this file");
   cmd->callback([args, status] { *status = ConvertAll(*args); });
 }
 

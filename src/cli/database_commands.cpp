@@ -20,6 +20,8 @@
 #include "app/settings.h"
 #include "base/codepage.h"
 #include "cli/commands.h"
+#include "cli/file_io.h"
+#include "engine/account_json.h"
 #include "eventlog/event_log.h"
 
 namespace qr2fr::cli {
@@ -124,8 +126,10 @@ int ListReports(const ListArgs& a) {
   run.options.reportCount = a.count;
   std::vector<ListRow> rows;
   run.OnRow = [&rows](const ListRow& row) { rows.push_back(row); };
-  run.OnLog = [](const std::string& line) { std::cerr << line << '\n'; };
-  if (!run.ShowReportList()) return kExitFailed;
+  if (!run.ShowReportList()) {
+    std::cerr << "qr2fr: the report list could not be opened\n";
+    return kExitFailed;
+  }
   run.ReadListRows();
   if (a.json) {
     auto out = nlohmann::json::array();
@@ -171,7 +175,22 @@ struct BatchArgs {
   bool dryRun = false;
   std::string output;
   std::string backup;
+  std::string summary;  // account file, when asked for
 };
+
+// The run's one summary line on standard error and, when asked for, its
+// account file; false when that file cannot be written.
+bool AccountForRun(const BatchArgs& a, const TBatchRun& run) {
+  std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(run.Accounts())) << '\n';
+  if (a.summary.empty()) return true;
+  try {
+    WriteFileAtomically(a.summary, AccountJson("batch", run.Accounts()));
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr: " << a.summary << ": " << e.what() << '\n';
+    return false;
+  }
+}
 
 int BatchReports(const BatchArgs& a) {
   if (a.codePage) {
@@ -238,9 +257,11 @@ int BatchReports(const BatchArgs& a) {
   } catch (const std::exception& e) {
     clearProgress();
     std::cerr << "qr2fr: " << e.what() << '\n';
+    AccountForRun(a, run);
     return kExitFailed;
   }
   clearProgress();
+  if (!AccountForRun(a, run)) return kExitFailed;
   if (a.keepGoing)
     std::cout << summary.visited << " reports: " << summary.converted << " converted, "
               << summary.alreadyConverted << " already converted, " << summary.empty << " empty, "
@@ -308,6 +329,7 @@ void AddBatchCommand(CLI::App& app, int* status) {
                   "With --dry-run: write each result to DIR/<report>.fr3");
   cmd->add_option("--backup", a->backup,
                   "Save each stored report to DIR before its row is written");
+  cmd->add_option("--summary", a->summary, "Write the account of every report (JSON) to this file");
   cmd->callback([a, status] {
     try {
       *status = BatchReports(*a);

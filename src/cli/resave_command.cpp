@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "base/messages.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
+#include "engine/account_json.h"
 #include "frmodel/fr_report.h"
 #include "frmodel/report_xml.h"
 
@@ -20,27 +22,54 @@ struct ResaveArgs {
   std::string input;
   std::string output;
   std::optional<int> codePage;
+  std::string summary;  // account file, when asked for
 };
 
+void Resave(const ResaveArgs& args, ResaveAccount& account) {
+  if (args.codePage) SetReportCodePage(*args.codePage);
+  account.document = ReportCodePage().FromUtf8(args.input);
+  const std::string input = ReadFile(args.input);
+  account.sizeBefore = input.size();
+  TfrxReport report;
+  ReportXmlReading reading = ReadReportXml(report, input);
+  // What the written document has otherwise than the read one.
+  for (const std::string& change : reading.changes) ShowMessage(change);
+  account.changes = std::move(reading.changes);
+  account.keptClasses = std::move(reading.keptClasses);
+  account.keptAttributes = reading.keptAttributes;
+  const std::string document = SaveReportToXml(report);
+  account.sizeAfter = document.size();
+  if (args.output.empty()) {
+    std::cout.write(document.data(), static_cast<std::streamsize>(document.size()));
+    std::cout.flush();
+    if (!std::cout) throw std::runtime_error("cannot write to standard output");
+  } else {
+    WriteFileAtomically(args.output, document);
+  }
+}
+
 int Resave(const ResaveArgs& args) {
+  const auto start = std::chrono::steady_clock::now();
+  ResaveAccount account;
+  int status = kExitOk;
   try {
-    if (args.codePage) SetReportCodePage(*args.codePage);
-    TfrxReport report;
-    const auto warnings = LoadReportFromXml(report, ReadFile(args.input));
-    for (const std::string& warning : warnings) ShowMessage(warning);
-    const std::string document = SaveReportToXml(report);
-    if (args.output.empty()) {
-      std::cout.write(document.data(), static_cast<std::streamsize>(document.size()));
-      std::cout.flush();
-      if (!std::cout) throw std::runtime_error("cannot write to standard output");
-    } else {
-      WriteFileAtomically(args.output, document);
-    }
-    return kExitOk;
+    Resave(args, account);
   } catch (const std::exception& e) {
     std::cerr << "qr2fr resave: " << args.input << ": " << e.what() << '\n';
-    return kExitFailed;
+    account.resaved = false;
+    account.detail = ReportCodePage().FromUtf8(e.what());
+    status = kExitFailed;
   }
+  account.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!args.summary.empty()) {
+    try {
+      WriteFileAtomically(args.summary, ResaveAccountJson(account));
+    } catch (const std::exception& e) {
+      std::cerr << "qr2fr resave: " << args.summary << ": " << e.what() << '\n';
+      return kExitFailed;
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -51,6 +80,8 @@ void AddResaveCommand(CLI::App& app, int* status) {
   command->add_option("IN", args->input, "Report document (.fr3)")->required();
   command->add_option("-o,--output", args->output, "Output file (standard output without)");
   command->add_option("--codepage", args->codePage, "Code page of the report texts (default 1250)");
+  command->add_option("--summary", args->summary,
+                      "Write what the resave changes and keeps (JSON) to this file");
   command->callback([args, status] { *status = Resave(*args); });
 }
 

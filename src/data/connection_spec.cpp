@@ -92,15 +92,24 @@ ConnectionSpec OdbcSpec(const ConnectionLogin& login, std::string_view rest) {
   ConnectionSpec spec;
   spec.kind = ServerKind::Odbc;
   spec.driver = "QODBC";
-  spec.databaseName = std::string(rest);
-  if (spec.databaseName.empty())
-    throw EDatabaseError("The server \"odbc:\" holds no ODBC connection string");
+  std::string text(Trim(rest));
+  if (text.empty()) throw EDatabaseError("The server \"odbc:\" holds no ODBC connection string");
   if (!login.windowsAuthentication) {
-    spec.username = login.username;
-    spec.password = login.password;
+    if (!login.username.empty()) text += ";UID=" + OdbcValue(login.username);
+    if (!login.password.empty()) text += ";PWD=" + OdbcValue(login.password);
   }
+  // Qt's ODBC driver puts "DSN=" (or "FILEDSN=" for a .dsn file) before a
+  // string that names no DRIVER or SERVER: a string that already starts with
+  // it must reach the driver manager unchanged.
+  const std::string upper = UpperAscii(text);
+  if (upper.find("DRIVER=") == std::string::npos && upper.find("SERVER=") == std::string::npos) {
+    const bool file = upper.find(".DSN") != std::string::npos;
+    const std::string prefix = file ? "FILEDSN=" : "DSN=";
+    if (upper.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+  }
+  spec.databaseName = text;
   spec.options = "SQL_ATTR_LOGIN_TIMEOUT=" + std::to_string(login.loginTimeoutSeconds);
-  // The connection string may hold a password: show only its data source.
+  // The connection string may hold a password: show only that it is ODBC.
   spec.display = "ODBC data source";
   return spec;
 }

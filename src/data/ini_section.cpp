@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "base/text.h"
 #include "data/data_error.h"
@@ -16,10 +16,10 @@ IniSection IniSection::Load(const std::filesystem::path& file, std::string_view 
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {};
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf()))
-    throw EDatabaseError("Cannot read " + file.string() + ": " + std::strerror(errno));
-  return FromText(text.str(), section);
+  if (!in) throw EDatabaseError("Cannot read " + file.string() + ": " + std::strerror(errno));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw EDatabaseError("Cannot read " + file.string() + ": " + std::strerror(errno));
+  return FromText(text, section);
 }
 
 IniSection IniSection::FromText(std::string_view text, std::string_view section) {

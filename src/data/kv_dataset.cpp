@@ -218,9 +218,8 @@ void TkvDataset::SetActive(bool value) {
   LogEvent(*this, "AfterOpen", "SQL --> " + GetDatasetSQL(this));
 }
 
-QSqlDatabase TkvDataset::OpenConnection() const {
-  if (!Connection)
-    throw EDatabaseError("Cannot open " + Describe() + ": it has no database connection");
+QSqlDatabase TkvDataset::OpenConnection(const std::string& what) const {
+  if (!Connection) throw EDatabaseError(what + ": it has no database connection");
   if (!Connection->Connected()) Connection->SetConnected(true);
   return Connection->QtDatabase();
 }
@@ -233,7 +232,7 @@ void TkvDataset::OpenCursor() {
   // A filter that is not understood fails before anything is read.
   if (filtered_ && !filter_.empty()) DatasetFilter::Parse(filter_, "Cannot open " + Describe());
 
-  const QSqlDatabase db = OpenConnection();
+  const QSqlDatabase db = OpenConnection("Cannot open " + Describe());
   auto rows = std::make_unique<DatasetRows>();
   rows->table = UpdatingTable.empty() ? QueryTable(sql).value_or("") : UpdatingTable;
   QSqlRecord tableRecord;
@@ -300,7 +299,9 @@ void TkvDataset::OpenCursor() {
 
   rows_ = std::move(rows);
   try {
-    compiledFilter_ = filtered_ && !filter_.empty() ? CompileFilter(filter_) : nullptr;
+    compiledFilter_ = filtered_ && !filter_.empty()
+                          ? CompileFilter(filter_, "Cannot open " + Describe())
+                          : nullptr;
   } catch (...) {
     rows_.reset();
     throw;
@@ -474,9 +475,8 @@ RowLocator TkvDataset::Locate(const QSqlDatabase& db, std::size_t row) const {
 QVariant TkvDataset::ReadDeferred(std::size_t index) const {
   if (const auto it = currentBlobs_.find(index); it != currentBlobs_.end()) return it->second;
   const std::size_t row = *CurrentRow();
-  const QSqlDatabase db = Connection ? Connection->QtDatabase() : QSqlDatabase();
   const std::string what = "Cannot read " + rows_->columns[index].name + " of " + rows_->table;
-  if (!db.isValid()) throw EDatabaseError(what + ": the connection is gone");
+  const QSqlDatabase db = OpenConnection(what);
   const RowLocator locator = Locate(db, row);
   QSqlQuery query(db);
   query.setForwardOnly(true);
@@ -515,7 +515,7 @@ void TkvDataset::Post() {
       throw EDatabaseError("Cannot post " + Describe() + ": the field " +
                            rows_->columns[index].name + " is no column of " + rows_->table);
 
-  const QSqlDatabase db = OpenConnection();
+  const QSqlDatabase db = OpenConnection("Cannot post " + Describe());
   const std::size_t row = *CurrentRow();
   const RowLocator locator = Locate(db, row);
   QString assignments;
@@ -587,7 +587,7 @@ void TkvDataset::Post() {
 void TkvDataset::SetFilter(const std::string& text) {
   if (Active() && filtered_) {
     std::unique_ptr<DatasetFilter> filter;
-    if (!text.empty()) filter = CompileFilter(text);
+    if (!text.empty()) filter = CompileFilter(text, "Cannot filter " + Describe());
     filter_ = text;
     compiledFilter_ = std::move(filter);
     ApplyFilter();
@@ -602,7 +602,7 @@ void TkvDataset::SetFiltered(bool value) {
   if (Active()) {
     CheckBrowseMode();
     std::unique_ptr<DatasetFilter> filter;
-    if (value && !filter_.empty()) filter = CompileFilter(filter_);
+    if (value && !filter_.empty()) filter = CompileFilter(filter_, "Cannot filter " + Describe());
     filtered_ = value;
     compiledFilter_ = std::move(filter);
     ApplyFilter();
@@ -612,8 +612,8 @@ void TkvDataset::SetFiltered(bool value) {
   filtered_ = value;
 }
 
-std::unique_ptr<DatasetFilter> TkvDataset::CompileFilter(const std::string& text) const {
-  const std::string what = "Cannot filter " + Describe();
+std::unique_ptr<DatasetFilter> TkvDataset::CompileFilter(const std::string& text,
+                                                         const std::string& what) const {
   auto filter = DatasetFilter::Parse(text, what);
   filter->Bind(
       [&](const std::string& name) {

@@ -178,10 +178,12 @@ class TkvDataset : public qr::TDataSet {
  private:
   friend class TkvField;
 
-  QSqlDatabase OpenConnection() const;
+  // The connection, connected again when it was lost; what prefixes errors.
+  QSqlDatabase OpenConnection(const std::string& what) const;
   void OpenCursor();
   void CloseCursor();
-  std::unique_ptr<DatasetFilter> CompileFilter(const std::string& text) const;
+  std::unique_ptr<DatasetFilter> CompileFilter(const std::string& text,
+                                               const std::string& what) const;
   void ApplyFilter();
   void Scrolled();
   void CheckBrowseMode();

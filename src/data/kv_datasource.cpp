@@ -13,10 +13,6 @@ std::vector<TkvDataSource*>& Sources() {
   return sources;
 }
 
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 }  // namespace
 
 const std::vector<TkvDataSource*>& DataSourceList() {
@@ -68,9 +64,9 @@ void TkvDataSource::DatasetOpen(const std::string& sql) {
   // The connect may have attached a fresh dataset (auto-setup).
   if (!DataSet) return;
   TkvDataset& dataset = *DataSet;
-  if (!IsBlank(sql))
+  if (!sql.empty())
     SetDatasetSQL(&dataset, sql);
-  else if (!IsBlank(JoinLines(SQL)))
+  else if (!SQL.empty())
     SetDatasetSQL(&dataset, JoinLines(SQL));
   HandEventsOver(dataset);
   dataset.SetFilter(DatasetFilter);
@@ -113,7 +109,7 @@ TkvDataset* TkvDataSource::SetupDataset() {
   DataSet = Database->NewDataset(this);
   if (!DataSet) return nullptr;
   HandEventsOver(*DataSet);
-  if (IsBlank(GetDatasetSQL(DataSet.get()))) SetDatasetSQL(DataSet.get(), JoinLines(SQL));
+  if (DataSet->SQL.empty()) SetDatasetSQL(DataSet.get(), JoinLines(SQL));
   return DataSet.get();
 }
 

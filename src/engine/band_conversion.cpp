@@ -217,13 +217,17 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   // Translated before the empty-band test so that a skipped band's fields
   // are still recorded as used.
   const std::string condition = PrintCondition(converter, band);
-  if (band.ControlCount() == 0 && converter.SkipEmptyBands) return;
+  if (band.ControlCount() == 0 && converter.SkipEmptyBands) {
+    converter.Ledger().LeftOut(band, LeftOutReason::EmptyBandSkipped);
+    return;
+  }
 
   TfrxBand& target = CreateBandOfType(converter, band, pass);
   auto* child = dynamic_cast<TfrxChild*>(&target);
   if (child) LinkToParent(converter, band, *child);
 
   NameBand(target, band.Name());
+  converter.Ledger().Converted(band, target.Name());
   target.PrintChildIfInvisible = true;
   std::vector<std::string>& script = converter.Report().ScriptText;
   if (band.AlignToBottom) target.OnAfterPrint = AddAfterPrintScript(script, target.Name());

@@ -4,8 +4,8 @@
 
 #include "frmodel/fr_components.h"
 #include "qrmodel/qr_bands.h"
-#include "qrmodel/qr_printables.h"
 #include "qrmodel/qr_enums.h"
+#include "qrmodel/qr_printables.h"
 
 namespace qr2fr {
 
@@ -18,6 +18,8 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
 TfrxDataSet* FindReportDataset(const qr::TDataSet* dataset);
 TfrxFrameStyle PenStyleToFrameStyle(qr::TPenStyle style);
 
+// Whether ConvertPrintable has a view for the object's class.
+bool IsConvertible(const TControl& object);
 // One printable object into at most one view owned by band.
 void ConvertPrintable(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
                       const PassState& pass);

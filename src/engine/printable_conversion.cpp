@@ -100,6 +100,29 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
   memo.Frame.Typ = 0;
 }
 
+// The view of the object's class, if it has one.
+void ConvertToView(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
+                   const PassState& pass) {
+  if (const auto* label = dynamic_cast<const qr::TQRCustomLabel*>(&object)) {
+    ConvertTextObject(converter, *label, band, pass);
+  } else if (const auto* shape = dynamic_cast<const qr::TQRShape*>(&object)) {
+    ConvertShape(*shape, band, pass);
+  } else if (const auto* image = dynamic_cast<const qr::TQRImage*>(&object)) {
+    ConvertImage(*image, band, pass);
+  } else if (const auto* dbImage = dynamic_cast<const qr::TQRDesignDBImage*>(&object)) {
+    ConvertDBImage(converter, *dbImage, band, pass);
+  } else if (const auto* rich = dynamic_cast<const qr::TQRRichText*>(&object)) {
+    // Also the designer's rich text, which descends from it.
+    ConvertRichText(*rich, band, pass);
+  } else if (const auto* barcode = dynamic_cast<const qr::TBarCode*>(&object)) {
+    ConvertBarcode(converter, *barcode, band, pass);
+  } else {
+    // Shown whatever ShowErrors says: the object is missing from the result.
+    ShowMessage("Unknown object type: " + std::string(object.ClassName()) + " (" + object.Name() +
+                ")");
+  }
+}
+
 }  // namespace
 
 std::string FieldReference(const std::string& dataset, const std::string& field) {
@@ -147,26 +170,22 @@ void ApplyMask(const std::string& mask, TfrxMemoView& memo) {
   SetMemoText(memo, parts.prefix + JoinLines(memo.Memo) + parts.suffix);
 }
 
+bool IsConvertible(const TControl& object) {
+  return dynamic_cast<const qr::TQRCustomLabel*>(&object) ||
+         dynamic_cast<const qr::TQRShape*>(&object) || dynamic_cast<const qr::TQRImage*>(&object) ||
+         dynamic_cast<const qr::TQRDesignDBImage*>(&object) ||
+         dynamic_cast<const qr::TQRRichText*>(&object) ||
+         dynamic_cast<const qr::TBarCode*>(&object);
+}
+
 void ConvertPrintable(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
                       const PassState& pass) {
-  if (const auto* label = dynamic_cast<const qr::TQRCustomLabel*>(&object)) {
-    ConvertTextObject(converter, *label, band, pass);
-  } else if (const auto* shape = dynamic_cast<const qr::TQRShape*>(&object)) {
-    ConvertShape(*shape, band, pass);
-  } else if (const auto* image = dynamic_cast<const qr::TQRImage*>(&object)) {
-    ConvertImage(*image, band, pass);
-  } else if (const auto* dbImage = dynamic_cast<const qr::TQRDesignDBImage*>(&object)) {
-    ConvertDBImage(converter, *dbImage, band, pass);
-  } else if (const auto* rich = dynamic_cast<const qr::TQRRichText*>(&object)) {
-    // Also the designer's rich text, which descends from it.
-    ConvertRichText(*rich, band, pass);
-  } else if (const auto* barcode = dynamic_cast<const qr::TBarCode*>(&object)) {
-    ConvertBarcode(converter, *barcode, band, pass);
-  } else {
-    // Shown whatever ShowErrors says: the object is missing from the result.
-    ShowMessage("Unknown object type: " + std::string(object.ClassName()) + " (" + object.Name() +
-                ")");
-  }
+  const std::size_t viewsBefore = band.Objects().size();
+  ConvertToView(converter, object, band, pass);
+  if (band.Objects().size() > viewsBefore)
+    converter.Ledger().Converted(object, band.Objects().back()->Name());
+  else
+    converter.Ledger().LeftOut(object, LeftOutReason::UnknownClass);
 }
 
 }  // namespace qr2fr

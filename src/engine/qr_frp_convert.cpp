@@ -95,6 +95,7 @@ void TQrFrpConvert::BuildReport() {
   PassState pass;
   TfrxReport& report = Report();
   report.Clear();
+  ledger_.Clear();
 
   auto& page = report.CreateChild<TfrxReportPage>();
   page.CreateUniqueName();
@@ -133,6 +134,7 @@ void TQrFrpConvert::BuildReport() {
     pass.BandIndex = static_cast<int>(i);
     ConvertBand(*this, *bands[i].band, pass);
   }
+  accounted_ = ledger_.Settle(HolderForm());
 
   // Copy: adding a dataset cannot add names, but the list is not ours to walk
   // while others change it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/application.h"
+#include "engine/conversion_account.h"
 #include "frmodel/fr_components.h"
 #include "qrmodel/designer.h"
 #include "qrmodel/qr_report.h"
@@ -67,11 +68,18 @@ class TQrFrpConvert : public TkvReport {
   qr::TDesignQuickReport& QRReport() const { return holder_.QRReport(); }
   qr::TQRepDesigner& Designer() const { return holder_.Designer(); }
   const TUsedDatasets& UsedDatasets() const { return usedDatasets_; }
+  // What the pass under way did with each object it reached.
+  ObjectLedger& Ledger() { return ledger_; }
+  // Every band and printable object of the last pass that converted, with
+  // what became of it.
+  const std::vector<AccountedObject>& AccountedObjects() const { return accounted_; }
 
  private:
   void ReportFoundDatasets();
 
   TUsedDatasets usedDatasets_;
+  ObjectLedger ledger_;
+  std::vector<AccountedObject> accounted_;
   // Last, so that the loaded objects go first when the converter is freed.
   qr::ReportHolder holder_;
 };

@@ -1,11 +1,36 @@
 #include "engine/report_conversion.h"
 
+#include <chrono>
+
+#include "base/messages.h"
 #include "qrmodel/memory_stream.h"
 
 namespace qr2fr {
+namespace {
 
-std::string ConvertStoredReport(std::string storedReport, const ConversionOptions& options,
-                                const TFormAndDataset& onFoundDataset) {
+// Notes every message in the account and passes it on to the sink before it.
+class AccountingSink final : public MessageSink {
+ public:
+  explicit AccountingSink(ReportAccount* account)
+      : account_(account), previous_(account ? SetMessageSink(this) : nullptr) {}
+  ~AccountingSink() override {
+    if (account_) SetMessageSink(previous_);
+  }
+  AccountingSink(const AccountingSink&) = delete;
+  AccountingSink& operator=(const AccountingSink&) = delete;
+
+  void ShowMessage(std::string_view text) override {
+    account_->AddMessage(text);
+    if (previous_) previous_->ShowMessage(text);
+  }
+
+ private:
+  ReportAccount* account_;
+  MessageSink* previous_;
+};
+
+std::string Convert(std::string storedReport, const ConversionOptions& options,
+                    const TFormAndDataset& onFoundDataset, ReportAccount* account) {
   if (storedReport.empty()) throw ENoReport("the stored report is empty");
   TQrFrpConvert converter;
   converter.UpgradeFieldList = options.tablePath;
@@ -13,6 +38,7 @@ std::string ConvertStoredReport(std::string storedReport, const ConversionOption
   qr::MemoryStream stream(std::move(storedReport));
   converter.LoadQuickReport(stream);
   converter.BuildReport();
+  if (account) account->objects = converter.AccountedObjects();
   // An empty document must never replace a report.
   if (converter.Report().Pages().empty())
     throw ENoReport("the stored report holds no report that can be converted");
@@ -20,6 +46,35 @@ std::string ConvertStoredReport(std::string storedReport, const ConversionOption
   if (options.fontName) converter.SetFontName(*options.fontName);
   if (options.decreaseFontSize) converter.DecreaseFontSize(*options.decreaseFontSize);
   return converter.SaveToStream();
+}
+
+}  // namespace
+
+std::string ConvertStoredReport(std::string storedReport, const ConversionOptions& options,
+                                const TFormAndDataset& onFoundDataset, ReportAccount* account) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t sizeBefore = storedReport.size();
+  AccountingSink sink(account);
+  auto finish = [&](ReportOutcome outcome, std::string detail, std::size_t sizeAfter) {
+    if (!account) return;
+    account->outcome = outcome;
+    account->detail = std::move(detail);
+    account->sizeBefore = sizeBefore;
+    account->sizeAfter = sizeAfter;
+    account->seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  try {
+    std::string document = Convert(std::move(storedReport), options, onFoundDataset, account);
+    finish(ReportOutcome::Converted, std::string(), document.size());
+    return document;
+  } catch (const ENoReport& e) {
+    finish(sizeBefore == 0 ? ReportOutcome::Empty : ReportOutcome::NotConvertible, e.what(), 0);
+    throw;
+  } catch (const std::exception& e) {
+    finish(ReportOutcome::Failed, e.what(), 0);
+    throw;
+  }
 }
 
 }  // namespace qr2fr

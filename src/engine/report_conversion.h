@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/conversion_account.h"
 #include "engine/qr_frp_convert.h"
 
 namespace qr2fr {
@@ -25,8 +26,11 @@ class ENoReport : public std::runtime_error {
 
 // Returns the FastReport XML document. Throws ENoReport when the stream is
 // empty, cannot be read, or gives a report without pages; other errors
-// (naming, table, diagnostic file) propagate as they are.
+// (naming, table, diagnostic file) propagate as they are. With an account,
+// also fills in its outcome, objects, messages, sizes and time, whether the
+// conversion succeeds or throws; its report and form are the caller's.
 std::string ConvertStoredReport(std::string storedReport, const ConversionOptions& options,
-                                const TFormAndDataset& onFoundDataset);
+                                const TFormAndDataset& onFoundDataset,
+                                ReportAccount* account = nullptr);
 
 }  // namespace qr2fr

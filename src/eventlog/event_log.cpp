@@ -16,15 +16,11 @@ namespace {
 
 constexpr int kFlushInterval = 100;  // ms after the last write of a burst
 
-// The log object; freed with the process, which also clears the file name.
+// The log object; freed with the process, closing its table. The file name
+// is made first, so that it is still there when the log goes at exit.
 struct LogHolder {
-  // The name is made first, so that it is destroyed after the holder.
   LogHolder() { LogFileName(); }
   std::unique_ptr<TkvLog> log;
-  ~LogHolder() {
-    log.reset();
-    LogFileName().clear();
-  }
 };
 LogHolder holder;
 
@@ -107,6 +103,7 @@ const std::vector<FieldSpec>& LogTableFields() {
 }
 
 dbase::TDbf CreateLogTable() {
+  if (LogFileName().empty()) throw dbase::EDbfError("The event log has no file name");
   const fs::path path(LogFileName());
   std::error_code ec;
   if (!fs::exists(path, ec)) {

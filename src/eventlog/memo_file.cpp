@@ -13,6 +13,9 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
   return v;
 }
 
+// Far beyond any text a log entry holds; a larger claim is damage.
+constexpr std::uint64_t kLargestMemo = 64u << 20;
+
 [[noreturn]] void Bad(const std::filesystem::path& path, const std::string& why) {
   throw EDbfError("The memo file " + path.string() + " is " + why);
 }
@@ -42,6 +45,7 @@ std::string MemoFile::Read(std::uint32_t block) const {
     const std::uint32_t length = Little32(head, 4);
     if (length < 8 || start + length > size)
       Bad(file_.Path(), "truncated: a memo runs past its end");
+    if (length > kLargestMemo) Bad(file_.Path(), "damaged: a memo claims an implausible length");
     return file_.ReadAt(start + 8, length - 8);
   }
   // Older memos end with two end-of-file marks instead of a length.
@@ -49,6 +53,7 @@ std::string MemoFile::Read(std::uint32_t block) const {
   for (std::uint64_t at = start; at < size;) {
     const std::size_t chunk =
         static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, size - at));
+    if (text.size() + chunk > kLargestMemo) Bad(file_.Path(), "damaged: a memo has no end");
     text += file_.ReadAt(at, chunk);
     at += chunk;
     if (const auto end = text.find("\x1A\x1A"); end != std::string::npos) {

@@ -3,6 +3,7 @@
 // reader are driven by these lists only.
 #include <memory>
 
+#include "base/text.h"
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_registry.h"
 #include "frmodel/fr_report.h"
@@ -259,6 +260,16 @@ const ClassInfo& TfrxComponent::StaticClass() {
 const ClassInfo& TfrxComponent::Class() const {
   return StaticClass();
 }
+
+bool TfrxComponent::StoresDefault(std::string_view path) const {
+  for (const std::string& stored : StoredDefaults)
+    if (SameTextAscii(stored, path)) return true;
+  return false;
+}
+
+TfrxUnknownObject::TfrxUnknownObject(std::string className)
+    : info_(std::make_unique<ClassInfo>(
+          ClassInfo{std::move(className), &TfrxComponent::StaticClass(), {}, {}})) {}
 
 const ClassInfo& TfrxReportComponent::StaticClass() {
   static const ClassInfo info{"TfrxReportComponent", &TfrxComponent::StaticClass(), {}, {}};

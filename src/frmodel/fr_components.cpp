@@ -8,14 +8,21 @@
 
 namespace qr2fr {
 
+namespace {
+// Objects mostly leave their parent newest first, so search from the back.
+void EraseChild(std::vector<TfrxComponent*>& children, const TfrxComponent* child) {
+  const auto it = std::find(children.rbegin(), children.rend(), child);
+  if (it != children.rend()) children.erase(std::next(it).base());
+}
+}  // namespace
+
 TfrxComponent::~TfrxComponent() {
   // Owned objects go while this one is still whole; children forget us.
   DestroyComponents();
   for (TfrxComponent* child : children_) child->parent_ = nullptr;
   children_.clear();
   if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    EraseChild(parent_->children_, this);
     parent_ = nullptr;
   }
 }
@@ -24,10 +31,7 @@ void TfrxComponent::SetParent(TfrxComponent* parent) {
   if (parent == this) throw EComponentError("An object cannot be its own parent");
   for (TfrxComponent* p = parent; p; p = p->parent_)
     if (p == this) throw EComponentError("An object cannot be placed inside itself");
-  if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  }
+  if (parent_) EraseChild(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +58,35 @@ class TfrxComponent : public TComponent {
   // object, by property path; written back so that nothing is lost.
   std::map<std::string, std::string, std::less<>> UnresolvedRefs;
 
+  // An attribute of a loaded document that the model does not know, written
+  // back after the attribute it followed (after: empty for the first place).
+  struct KeptAttribute {
+    std::string after;
+    std::string name;
+    std::string value;  // unescaped
+  };
+  std::vector<KeptAttribute> KeptAttributes;
+  // Property paths that a loaded document wrote although they hold their
+  // default (or nothing); written again so that a resave drops none of them.
+  std::vector<std::string> StoredDefaults;
+  bool StoresDefault(std::string_view path) const;
+
  private:
   TComponent& OwnerForChildren();
   TfrxComponent* parent_ = nullptr;
   std::vector<TfrxComponent*> children_;
+};
+
+// Stands in for an object of a class the model does not know, read from a
+// document: written back with its class name, its attributes and its
+// children as they were read.
+class TfrxUnknownObject final : public TfrxComponent {
+ public:
+  explicit TfrxUnknownObject(std::string className);
+  const ClassInfo& Class() const override { return *info_; }
+
+ private:
+  std::unique_ptr<ClassInfo> info_;
 };
 
 // Objects that a report prints (bands and views).

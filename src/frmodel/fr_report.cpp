@@ -42,6 +42,9 @@ void TfrxReport::Reset() {
   OnStopReport.clear();
   Variables.clear();
   Styles.clear();
+  KeptPropData.clear();
+  KeptAttributes.clear();
+  StoredDefaults.clear();
 }
 
 std::vector<TfrxReportPage*> TfrxReport::Pages() const {

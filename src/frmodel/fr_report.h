@@ -88,6 +88,13 @@ class TfrxReport : public TfrxComponent {
   // Entries of the variable and style lists, as attribute texts.
   std::vector<std::string> Variables;
   std::vector<std::string> Styles;
+  // Blocks of a read document's PropData other than the three above (the
+  // design position), in the stream encoding, written back before them.
+  struct KeptBlock {
+    std::string name;
+    std::string value;
+  };
+  std::vector<KeptBlock> KeptPropData;
 
   std::string FileName;  // not published
 };

@@ -3,6 +3,8 @@
 // registry.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,8 +29,18 @@ std::string EscapeXmlAttribute(std::string_view text);
 std::string SaveReportToXml(const TfrxReport& report);
 void SaveReportToFile(const TfrxReport& report, const std::string& path);
 
-// Replaces the report's whole content with the document. Objects of classes
-// the model does not know are left out; the returned warnings name them.
+// What reading a document found that writing it again does not give back
+// as it was, and what the report keeps without knowing it.
+struct ReportXmlReading {
+  std::vector<std::string> changes;                // one sentence each, in the reports' code page
+  std::map<std::string, std::size_t> keptClasses;  // objects of unknown classes, by class
+  std::size_t keptAttributes = 0;                  // attributes the model does not know
+};
+
+// Replaces the report's whole content with the document. Objects, attributes
+// and values the model does not know are kept and written back in place.
+ReportXmlReading ReadReportXml(TfrxReport& report, std::string_view document);
+// The same, returning only the changes.
 std::vector<std::string> LoadReportFromXml(TfrxReport& report, std::string_view document);
 std::vector<std::string> LoadReportFromFile(TfrxReport& report, const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "base/codepage.h"
@@ -135,7 +136,7 @@ class DocumentReader {
  public:
   DocumentReader(TfrxReport& report, std::string_view data) : report_(report), data_(data) {}
 
-  std::vector<std::string> Read() {
+  ReportXmlReading Read() {
     pugi::xml_document doc;
     const unsigned options = pugi::parse_escapes | pugi::parse_declaration;
     const pugi::xml_parse_result parsed =
@@ -160,10 +161,29 @@ class DocumentReader {
     LoadAttributes(root, report_);
     LoadChildren(root, report_, 1);
     ResolveReferences();
-    return std::move(warnings_);
+    return Reading();
   }
 
  private:
+  // What writing the report again changes, and what it keeps unread.
+  ReportXmlReading Reading() const {
+    ReportXmlReading reading;
+    if (!readVersion_.empty() && readVersion_ != TfrxReport::kVersion)
+      reading.changes.push_back("Version " + std::string(readVersion_) + " is written as " +
+                                TfrxReport::kVersion);
+    for (const auto& [name, count] : renamedTexts_)
+      reading.changes.push_back(name + " of " + std::to_string(count) +
+                                (count == 1 ? " object" : " objects") + " is written as Text");
+    if (lossyTexts_)
+      reading.changes.push_back(
+          std::to_string(lossyTexts_) + (lossyTexts_ == 1 ? " text holds" : " texts hold") +
+          " characters that code page " + std::to_string(ReportCodePage().Number()) +
+          " lacks; they are written as ?");
+    reading.keptClasses = keptObjects_;
+    reading.keptAttributes = keptAttributes_;
+    return reading;
+  }
+
   std::string Where(std::size_t offset) const {
     const std::size_t end = std::min(offset, data_.size());
     std::size_t line = 1;
@@ -177,8 +197,11 @@ class DocumentReader {
                           Where(static_cast<std::size_t>(node.offset_debug())) + ")");
   }
 
-  std::string Text(std::string_view raw) const {
-    return allUtf8_ ? ReportCodePage().FromUtf8(raw) : std::string(raw);
+  std::string Text(std::string_view raw) {
+    if (!allUtf8_) return std::string(raw);
+    std::string text = ReportCodePage().FromUtf8(raw);
+    if (ReportCodePage().ToUtf8(text) != raw) ++lossyTexts_;
+    return text;
   }
 
   void LoadChildren(pugi::xml_node node, TfrxComponent& parent, int depth) {
@@ -190,10 +213,12 @@ class DocumentReader {
                           info->InheritsFrom(TfrxComponent::StaticClass()) &&
                           !info->InheritsFrom(TfrxReport::StaticClass());
       if (!usable) {
-        std::string warning = "Left out an object of unknown class " + std::string(child.name());
-        if (const auto name = child.attribute("Name"); !name.empty() && *name.value())
-          warning += " (" + Text(name.value()) + ")";
-        warnings_.push_back(std::move(warning));
+        // Kept as it was read, so that a resave loses nothing.
+        auto& kept = report_.Create<TfrxUnknownObject>(child.name());
+        kept.SetParent(&parent);
+        KeepAttributes(child, kept);
+        ++keptObjects_[child.name()];
+        LoadChildren(child, kept, depth + 1);
         continue;
       }
       auto created = info->create();
@@ -219,28 +244,70 @@ class DocumentReader {
     static_cast<TfrxFont*>(prop->object(object))->Name.clear();
   }
 
+  // Every attribute of an object of unknown class, the name included when
+  // it can be the object's own.
+  void KeepAttributes(pugi::xml_node node, TfrxComponent& object) {
+    std::string after;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      const std::string_view name = attribute.name();
+      if (name == "Name" && object.Name().empty() && after.empty()) {
+        try {
+          object.SetName(Text(attribute.value()));
+          after = name;
+          continue;
+        } catch (const std::exception&) {
+          // Not a name the model accepts: kept as an attribute.
+        }
+      }
+      Keep(object, after, name, attribute.value());
+      after = name;
+    }
+  }
+
+  void Keep(TfrxComponent& object, const std::string& after, std::string_view name,
+            std::string_view value) {
+    // Memo texts are UTF-8 in every document; other texts follow its encoding.
+    const bool utf8 = name == "Text" || name.ends_with(".UTF8");
+    object.KeptAttributes.push_back(
+        {after, std::string(name), utf8 ? std::string(value) : Text(value)});
+    ++keptAttributes_;
+  }
+
   void LoadAttributes(pugi::xml_node node, TfrxComponent& object) {
     ClearFontNameOfWrittenGroup(node, object);
     auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object);
+    std::string after;
     for (pugi::xml_attribute attribute : node.attributes()) {
       const std::string_view name = attribute.name();
       const std::string_view value = attribute.value();
       try {
+        bool known = true;
         if (name == "Name") {
-          if (&object != &report_) object.SetName(Text(value));
+          if (&object != &report_) {
+            object.SetName(Text(value));
+          } else {
+            known = false;  // the old library's empty report name
+          }
         } else if (name == "PropData") {
           if (&object == &report_) {
             ReadReportPropData(value);
           } else if (auto* rich = dynamic_cast<TfrxRichView*>(&object)) {
             ReadRichPropData(*rich, value);
+          } else {
+            known = false;
           }
         } else if (memo && (name == "Text" || name == "Memo.UTF8")) {
           memo->Memo = SplitText(ReportCodePage().FromUtf8(value));
+          if (name != "Text") ++renamedTexts_[std::string(name)];
         } else if (memo && name == "Memo.Text") {
           memo->Memo = SplitText(Text(value));
+          ++renamedTexts_[std::string(name)];
         } else {
-          SetProperty(object, name, value);
+          if (&object == &report_ && name == "Version") readVersion_ = value;
+          known = SetProperty(object, name, value);
         }
+        if (!known) Keep(object, after, name, value);
+        after = name;
       } catch (const EXmlReportError& e) {
         Fail(node, e.what());
       } catch (const std::exception& e) {
@@ -249,7 +316,8 @@ class DocumentReader {
     }
   }
 
-  void SetProperty(TfrxComponent& object, std::string_view path, std::string_view value) {
+  // Whether the path is a property of ours (set then) or not.
+  bool SetProperty(TfrxComponent& object, std::string_view path, std::string_view value) {
     TPersistent* target = &object;
     const ClassInfo* info = &object.Class();
     std::string_view rest = path;
@@ -259,15 +327,15 @@ class DocumentReader {
         break;
       }
       const auto dot = rest.find('.');
-      if (dot == std::string_view::npos) return;  // not a property of ours
+      if (dot == std::string_view::npos) return false;
       const PropInfo* prop = info->FindProp(rest.substr(0, dot));
-      if (!prop) return;
+      if (!prop) return false;
       const std::string_view tail = rest.substr(dot + 1);
       if (prop->kind == PropKind::StringList && SameTextAscii(tail, "Text")) {
         prop->set(*target, PropValue(SplitText(Text(value))));
         break;
       }
-      if (prop->kind != PropKind::Object) return;
+      if (prop->kind != PropKind::Object) return false;
       target = prop->object(*target);
       info = prop->objectClass;
       rest = tail;
@@ -277,6 +345,28 @@ class DocumentReader {
     if (StartsWithAscii(path, "Font."))
       if (const PropInfo* parentFont = object.Class().FindProp("ParentFont"))
         parentFont->set(object, PropValue(std::int64_t{0}));
+    return true;
+  }
+
+  // Values the writer would leave out as defaults, which the document wrote.
+  static bool HoldsDefault(const TPersistent& target, const PropInfo& prop,
+                           std::string_view value) {
+    switch (prop.kind) {
+      case PropKind::Integer:
+      case PropKind::Set:
+      case PropKind::Boolean:
+      case PropKind::Enumeration:
+        return prop.defaultValue && std::get<std::int64_t>(prop.get(target)) == *prop.defaultValue;
+      case PropKind::Float:
+        return prop.floatDefault && std::get<double>(prop.get(target)) == *prop.floatDefault;
+      case PropKind::String:
+      case PropKind::Component:
+        return value.empty();
+      case PropKind::StringList:
+      case PropKind::Object:
+        return false;
+    }
+    return false;
   }
 
   void Assign(TfrxComponent& object, TPersistent& target, const PropInfo& prop,
@@ -356,6 +446,7 @@ class DocumentReader {
       case PropKind::Object:
         break;
     }
+    if (HoldsDefault(target, prop, value)) object.StoredDefaults.push_back(path);
   }
 
   // ---- references ---------------------------------------------------------
@@ -445,7 +536,9 @@ class DocumentReader {
       stream::ByteReader in(bytes);
       while (!in.AtEnd()) {
         const std::string name = in.ShortString();
-        fn(name, stream::ReadValue(in));
+        const std::size_t start = in.Position();
+        const stream::Value value = stream::ReadValue(in);
+        fn(name, value, std::string_view(bytes).substr(start, in.Position() - start));
       }
     } catch (const stream::EReadError& e) {
       throw EXmlReportError(std::string("Invalid PropData: ") + e.what());
@@ -453,15 +546,18 @@ class DocumentReader {
   }
 
   void ReadReportPropData(std::string_view hex) {
-    ForEachPropDataValue(hex, [this](const std::string& name, const stream::Value& value) {
-      if (SameTextAscii(name, "Datasets")) {
-        for (const std::string& text : BlockEntries(value)) AddDataSetEntry(text);
-      } else if (SameTextAscii(name, "Variables")) {
-        report_.Variables = BlockEntries(value);
-      } else if (SameTextAscii(name, "Style")) {
-        report_.Styles = BlockEntries(value);
-      }
-    });
+    ForEachPropDataValue(
+        hex, [this](const std::string& name, const stream::Value& value, std::string_view raw) {
+          if (SameTextAscii(name, "Datasets")) {
+            for (const std::string& text : BlockEntries(value)) AddDataSetEntry(text);
+          } else if (SameTextAscii(name, "Variables")) {
+            report_.Variables = BlockEntries(value);
+          } else if (SameTextAscii(name, "Style")) {
+            report_.Styles = BlockEntries(value);
+          } else {
+            report_.KeptPropData.push_back({name, std::string(raw)});
+          }
+        });
   }
 
   void AddDataSetEntry(const std::string& text) {
@@ -479,15 +575,20 @@ class DocumentReader {
   }
 
   void ReadRichPropData(TfrxRichView& rich, std::string_view hex) {
-    ForEachPropDataValue(hex, [&rich](const std::string& name, const stream::Value& value) {
-      if (SameTextAscii(name, "RichEdit")) rich.RichText = ValueAsText(value);
-    });
+    ForEachPropDataValue(
+        hex, [&rich](const std::string& name, const stream::Value& value, std::string_view) {
+          if (SameTextAscii(name, "RichEdit")) rich.RichText = ValueAsText(value);
+        });
   }
 
   TfrxReport& report_;
   std::string_view data_;
   bool allUtf8_ = false;
-  std::vector<std::string> warnings_;
+  std::string_view readVersion_;
+  std::map<std::string, std::size_t> renamedTexts_;
+  std::map<std::string, std::size_t> keptObjects_;
+  std::size_t keptAttributes_ = 0;
+  std::size_t lossyTexts_ = 0;
   std::vector<ComponentRef<TfrxDataSet>> previous_;
   std::vector<PendingRef> pending_;
 };
@@ -495,6 +596,10 @@ class DocumentReader {
 }  // namespace
 
 std::vector<std::string> LoadReportFromXml(TfrxReport& report, std::string_view document) {
+  return ReadReportXml(report, document).changes;
+}
+
+ReportXmlReading ReadReportXml(TfrxReport& report, std::string_view document) {
   try {
     return DocumentReader(report, document).Read();
   } catch (const EXmlReportError&) {

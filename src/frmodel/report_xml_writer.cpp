@@ -64,6 +64,10 @@ std::string ReportPropData(const TfrxReport& report) {
   for (const TfrxReportDataSet& entry : report.DataSets)
     datasets.push_back(DataSetEntryText(report, entry));
   stream::ByteWriter out;
+  for (const TfrxReport::KeptBlock& kept : report.KeptPropData) {
+    out.ShortString(kept.name);
+    out.Bytes(kept.value);
+  }
   out.ShortString("Datasets");
   stream::WriteValue(out, block(datasets));
   out.ShortString("Variables");
@@ -98,9 +102,19 @@ class DocumentWriter {
   void WriteObject(const TfrxComponent& object, int level) {
     const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
     out_ += indent + "<" + std::string(object.ClassName());
-    if (&object != &report_) Attribute("Name", EscapeXmlAttribute(object.Name()));
+    kept_ = object.KeptAttributes.empty() ? nullptr : &object.KeptAttributes;
+    keptWritten_.assign(object.KeptAttributes.size(), false);
+    WriteKeptAfter("");
+    // An unknown object without a name had none in its document.
+    const bool nameless =
+        object.Name().empty() && dynamic_cast<const TfrxUnknownObject*>(&object) != nullptr;
+    if (&object != &report_ && !nameless) {
+      Attribute("Name", EscapeXmlAttribute(object.Name()));
+      WriteKeptAfter("Name");
+    }
     WriteProperties(object, object, object.Class(), "");
     WriteTail(object);
+    WriteRestOfKept();
     if (object.Objects().empty()) {
       out_ += "/>\r\n";
       return;
@@ -119,44 +133,46 @@ class DocumentWriter {
         case PropKind::Integer:
         case PropKind::Set: {
           const auto value = std::get<std::int64_t>(prop->get(object));
-          if (prop->defaultValue && *prop->defaultValue == value) break;
+          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, name)) break;
           Attribute(name, std::to_string(value));
           break;
         }
         case PropKind::Boolean: {
           const auto value = std::get<std::int64_t>(prop->get(object));
-          if (prop->defaultValue && *prop->defaultValue == value) break;
+          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, name)) break;
           Attribute(name, value ? "True" : "False");
           break;
         }
         case PropKind::Enumeration: {
           const auto value = std::get<std::int64_t>(prop->get(object));
-          if (prop->defaultValue && *prop->defaultValue == value) break;
+          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, name)) break;
           Attribute(name, std::string(prop->enumInfo->Name(value)));
           break;
         }
         case PropKind::Float: {
           const double value = std::get<double>(prop->get(object));
-          if (prop->floatDefault && *prop->floatDefault == value) break;
+          if (prop->floatDefault && *prop->floatDefault == value && !Stored(owner, name)) break;
           Attribute(name, FormatFloat(value));
           break;
         }
         case PropKind::String: {
           const auto value = std::get<std::string>(prop->get(object));
-          if (!value.empty()) Attribute(name, EscapeXmlAttribute(value));
+          if (!value.empty() || Stored(owner, name)) Attribute(name, EscapeXmlAttribute(value));
           break;
         }
         case PropKind::StringList: {
           const auto lines = std::get<std::vector<std::string>>(prop->get(object));
           Attribute(name + ".Text", EscapeXmlAttribute(JoinLines(lines)));
+          WriteKeptAfter(name + ".Text");
           break;
         }
         case PropKind::Component: {
           const TComponent* target = std::get<TComponent*>(prop->get(object));
+          const auto it = owner.UnresolvedRefs.find(name);
           if (target) {
             Attribute(name, EscapeXmlAttribute(report_.ReferenceText(*target)));
-          } else if (const auto it = owner.UnresolvedRefs.find(name);
-                     it != owner.UnresolvedRefs.end() && !it->second.empty()) {
+          } else if (it != owner.UnresolvedRefs.end() &&
+                     (!it->second.empty() || Stored(owner, name))) {
             Attribute(name, EscapeXmlAttribute(it->second));
           }
           break;
@@ -167,17 +183,48 @@ class DocumentWriter {
           break;
         }
       }
+      WriteKeptAfter(name);
     }
+  }
+
+  // A document that wrote a value equal to the default keeps it.
+  static bool Stored(const TfrxComponent& owner, std::string_view path) {
+    return !owner.StoredDefaults.empty() && owner.StoresDefault(path);
+  }
+
+  // Attributes the model does not know, where the document had them.
+  void WriteKeptAfter(std::string_view anchor) {
+    if (!kept_) return;
+    for (std::size_t i = 0; i < kept_->size(); ++i) {
+      if (keptWritten_[i] || !SameTextAscii((*kept_)[i].after, anchor)) continue;
+      keptWritten_[i] = true;
+      Attribute((*kept_)[i].name, EscapeXmlAttribute((*kept_)[i].value));
+      // One kept attribute may follow another.
+      WriteKeptAfter((*kept_)[i].name);
+    }
+  }
+
+  void WriteRestOfKept() {
+    if (!kept_) return;
+    for (std::size_t i = 0; i < kept_->size(); ++i)
+      if (!keptWritten_[i]) {
+        keptWritten_[i] = true;
+        Attribute((*kept_)[i].name, EscapeXmlAttribute((*kept_)[i].value));
+      }
+    kept_ = nullptr;
   }
 
   // Data of an object's own beyond its published properties, always last.
   void WriteTail(const TfrxComponent& object) {
     if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&object)) {
       Attribute("Text", EscapeXmlAttribute(ReportCodePage().ToUtf8(JoinLines(memo->Memo))));
+      for (const char* read : {"Text", "Memo.Text", "Memo.UTF8"}) WriteKeptAfter(read);
     } else if (const auto* rich = dynamic_cast<const TfrxRichView*>(&object)) {
       Attribute("PropData", xml_detail::HexDigits(xml_detail::RichPropData(*rich)));
+      WriteKeptAfter("PropData");
     } else if (&object == &report_) {
       Attribute("PropData", xml_detail::HexDigits(xml_detail::ReportPropData(report_)));
+      WriteKeptAfter("PropData");
     }
   }
 
@@ -191,6 +238,9 @@ class DocumentWriter {
 
   const TfrxReport& report_;
   std::string out_;
+  // The kept attributes of the object being written, and which are out.
+  const std::vector<TfrxComponent::KeptAttribute>* kept_ = nullptr;
+  std::vector<bool> keptWritten_;
 };
 
 }  // namespace

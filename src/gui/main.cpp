@@ -1,6 +1,7 @@
 // qr2frconverter: the desktop program.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <exception>
 
 #include "app/batch_run.h"
@@ -54,12 +55,23 @@ int main(int argc, char** argv) {
     qr2fr::TMainQRFR window(
         qr2fr::SettingsFileName(QApplication::applicationFilePath().toStdString()));
     window.show();
+    // Screenshots for the documentation: run the batch, then save the window.
+    if (const QString shot = qEnvironmentVariable("QR2FR_SCREENSHOT"); !shot.isEmpty()) {
+      QTimer::singleShot(500, &window, [&window, shot] {
+        window.dxBarButton1Click();
+        QTimer::singleShot(500, &window, [&window, shot] {
+          window.grab().save(shot);
+          window.close();
+        });
+      });
+    }
     // The designer's screenshot: the report list, one row double-clicked.
     if (const QString shot = qEnvironmentVariable("QR2FR_DESIGNER_SCREENSHOT"); !shot.isEmpty())
       qr2fr::ScheduleDesignerScreenshot(window, shot,
                                         qEnvironmentVariableIntValue("QR2FR_DESIGNER_ROW"));
     status = QApplication::exec();
   }
+  qr2fr::FreeEventLog();  // its timer belongs to this event loop
   qr2fr::SetMessageSink(nullptr);
   return status;
 }

@@ -23,6 +23,7 @@
 #include "app/report_rows.h"
 #include "base/codepage.h"
 #include "data/kv_datasource.h"
+#include "engine/conversion_account.h"
 #include "eventlog/event_log.h"
 #include "gui/designer_window.h"
 #include "gui/report_list_model.h"
@@ -83,6 +84,10 @@ TMainQRFR::TMainQRFR(std::filesystem::path settingsFile, QWidget* parent)
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)) {
   setObjectName("MainQRFR");
   setWindowTitle(kMainCaption);
+  // The panel's positions were laid out for this narrow font; where it is
+  // missing, a narrow one keeps every caption clear of its neighbour.
+  QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans Narrow",
+                                               "DejaVu Sans Condensed", "Arial Narrow"});
   setFont(QFont("MS Sans Serif", 8));
   resize(870, 611);
   move(303, 290);
@@ -333,7 +338,12 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
 }
 
 void TMainQRFR::dxBarButton1Click() {
-  RunCommand([this] { run_.ConvertReports(); });
+  RunCommand([this] {
+    const BatchSummary summary = run_.ConvertReports();
+    // What the run converted and left out, under "Finished".
+    if (summary.finished || summary.stopped)
+      Log(QString::fromUtf8(ReportCodePage().ToUtf8(SummaryLine(run_.Accounts()))));
+  });
 }
 
 void TMainQRFR::dxBarButton2Click() {

@@ -88,6 +88,16 @@ void DeriveCaption(TComponent& c) {
   }
 }
 
+// The records stored inside record, depth first, each with its holder's name
+// (empty for the placeholder itself, whose name the load may change).
+void RecordContents(const ComponentRecord& record, std::vector<TQRContainedObject>& contents,
+                    const std::string& holderName = std::string()) {
+  for (const ComponentRecord& child : record.children) {
+    contents.push_back({child.className, child.name, holderName});
+    RecordContents(child, contents, child.name);
+  }
+}
+
 // Pixel bounds from the stored tenths of a millimetre.
 void ApplyStoredSize(TComponent& c, int zoom) {
   if (auto* band = dynamic_cast<TQRCustomBand*>(&c)) {
@@ -155,8 +165,12 @@ struct TQRepDesigner::Load {
   bool ReadRecords();
   void ReadSettings();
   TDataSet* FindReportDataSet(std::int16_t reference, const std::string& name);
-  void LoadComponents(const std::vector<ComponentRecord>& records, TControl* parent);
-  void LoadComponent(const ComponentRecord& record, TComponent* parent, bool underReport);
+  class ListLoader;
+  // Loads a component list as it is read; a list that cannot be read to its
+  // end loads nothing.
+  void LoadList(ByteReader& list, TControl* parent);
+  // The component made, when its children are to be loaded into it.
+  TComponent* LoadComponent(const ComponentRecord& record, TComponent* parent, bool underReport);
   void ResolveLocalReferences();
   void AssignDesigner();
   void ApplyBoundParams();
@@ -189,8 +203,9 @@ void TQRepDesigner::Load::ClearEarlierLoad() {
   for (auto& c : designer.loadedData_)
     if (c && c->Owner() == &holder && !c->Name().starts_with("__")) doomed.push_back(c);
   designer.loadedData_.clear();
-  for (auto& c : doomed)
-    if (c && c->Owner() == &holder) holder.Free(*c);
+  // Last first, the way the owner's list shrinks cheaply.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    if (*it && (*it)->Owner() == &holder) holder.Free(**it);
   report.Page.Columns = 1;
 }
 
@@ -210,7 +225,7 @@ bool TQRepDesigner::Load::ReadRecords() {
       case 257: {
         const std::uint32_t length = in.LongWord();
         ByteReader embedded(in.View(length));
-        LoadComponents(stream::ReadComponentList(embedded), nullptr);
+        LoadList(embedded, nullptr);
         ResolveLocalReferences();
         ResolvePendingReferences();
         break;
@@ -366,24 +381,58 @@ TDataSet* TQRepDesigner::Load::FindReportDataSet(std::int16_t reference, const s
   return source ? source->DataSet.get() : nullptr;
 }
 
-void TQRepDesigner::Load::LoadComponents(const std::vector<ComponentRecord>& records,
-                                         TControl* parent) {
-  for (const ComponentRecord& r : records) LoadComponent(r, parent, parent != nullptr);
+// Keeps the parent of the components being read and whether they sit under
+// the report.
+class TQRepDesigner::Load::ListLoader final : public stream::ComponentHandler {
+ public:
+  ListLoader(Load& load, TControl* parent) : load_(load) {
+    levels_.push_back({parent, parent != nullptr});
+  }
+
+  bool BeginComponent(const ComponentRecord& record) override {
+    const Level at = levels_.back();
+    TComponent* made = load_.LoadComponent(record, at.parent, at.underReport);
+    if (!made) return false;
+    const bool childrenUnderReport =
+        at.underReport && (dynamic_cast<TQRCustomBand*>(made) || dynamic_cast<TQuickRep*>(made));
+    levels_.push_back({made, childrenUnderReport});
+    return true;
+  }
+  void EndComponent() override { levels_.pop_back(); }
+
+ private:
+  struct Level {
+    TComponent* parent;
+    bool underReport;
+  };
+  Load& load_;
+  std::vector<Level> levels_;
+};
+
+void TQRepDesigner::Load::LoadList(ByteReader& list, TControl* parent) {
+  // Checked whole first: a list broken halfway must not leave half a report.
+  ByteReader check = list;
+  stream::SkipComponentList(check);
+  ListLoader loader(*this, parent);
+  stream::ReadComponentList(list, loader);
 }
 
-void TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TComponent* parent,
-                                        bool underReport) {
+TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TComponent* parent,
+                                               bool underReport) {
   const ClassInfo* info = QrClassRegistry().Find(record.className);
   std::unique_ptr<TComponent> made;
   bool withChildren = true;
   if (info && info->create) {
     made = info->create();
   } else if (underReport) {
-    // Kept as a placeholder so that the converter can name what it skips.
-    made = std::make_unique<TQRUnknownPrintable>(record.className);
+    // Kept as a placeholder so that the converter can name what it skips,
+    // together with what it holds.
+    auto placeholder = std::make_unique<TQRUnknownPrintable>(record.className);
+    RecordContents(record, placeholder->Contents);
+    made = std::move(placeholder);
     withChildren = false;
   } else {
-    return;
+    return nullptr;
   }
   TComponent& c = holder.InsertComponent(std::move(made));
   if (!record.name.empty()) {
@@ -403,12 +452,7 @@ void TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TComponen
   ApplyStoredSize(c, report.Zoom);
   DeriveCaption(c);
   if (IsDataComponent(c)) designer.loadedData_.emplace_back(&c);
-
-  if (!withChildren) return;
-  const bool childrenUnderReport =
-      underReport && (dynamic_cast<TQRCustomBand*>(&c) || dynamic_cast<TQuickRep*>(&c));
-  for (const ComponentRecord& child : record.children)
-    LoadComponent(child, &c, childrenUnderReport);
+  return withChildren ? &c : nullptr;
 }
 
 void TQRepDesigner::Load::ResolveLocalReferences() {
@@ -509,8 +553,7 @@ bool TQRepDesigner::LoadFromStream(MemoryStream& stream) {
   try {
     if (load.in.Remaining() < 2 || load.in.Word() != kFormatWord) throw BadReportFile{};
     load.ClearEarlierLoad();
-    if (load.ReadRecords() && !load.in.AtEnd())
-      load.LoadComponents(stream::ReadComponentList(load.in), report);
+    if (load.ReadRecords() && !load.in.AtEnd()) load.LoadList(load.in, report);
     load.ResolveLocalReferences();
     ResolvePendingReferences();
     load.AssignDesigner();

@@ -1,6 +1,7 @@
 #include "qrmodel/property_loader.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -34,18 +35,11 @@ std::string StoredText(const Value& value) {
 
 namespace {
 
-std::vector<std::string_view> SplitDots(std::string_view name) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t dot = name.find('.', start);
-    parts.push_back(name.substr(start, dot == std::string_view::npos ? dot : dot - start));
-    if (dot == std::string_view::npos) return parts;
-    start = dot + 1;
-  }
-}
+// Every conversion below gives nothing for a value that does not fit its
+// property: such a property is skipped, which is common in stored reports,
+// so it must not cost an exception.
 
-double ToDouble(const Value& v) {
+std::optional<double> ToDouble(const Value& v) {
   switch (v.type) {
     case ValueType::Extended:
     case ValueType::Single:
@@ -55,157 +49,195 @@ double ToDouble(const Value& v) {
       return static_cast<double>(v.integer) / 10000.0;
     default:
       if (v.IsInteger()) return static_cast<double>(v.integer);
-      throw std::invalid_argument("Invalid property value");
+      return std::nullopt;
   }
 }
 
-std::vector<double> ToDoubles(const Value& v) {
-  if (v.type != ValueType::List) throw std::invalid_argument("Invalid property value");
+std::optional<std::vector<double>> ToDoubles(const Value& v) {
+  if (v.type != ValueType::List) return std::nullopt;
   std::vector<double> result;
+  result.reserve(v.items.size());
   for (const Value& item : v.items) {
-    const double d = ToDouble(item);
-    if (!std::isfinite(d)) throw std::invalid_argument("Invalid property value");
-    result.push_back(d);
+    const auto d = ToDouble(item);
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    result.push_back(*d);
   }
   return result;
 }
 
-std::vector<std::string> ToStrings(const Value& v) {
-  if (v.type != ValueType::List) throw std::invalid_argument("Invalid property value");
+bool IsText(const Value& v) {
+  switch (v.type) {
+    case ValueType::String:
+    case ValueType::LString:
+    case ValueType::Ident:
+    case ValueType::WString:
+    case ValueType::Utf8String:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<std::vector<std::string>> ToStrings(const Value& v) {
+  if (v.type != ValueType::List) return std::nullopt;
   std::vector<std::string> result;
-  for (const Value& item : v.items) result.push_back(StoredText(item));
+  result.reserve(v.items.size());
+  for (const Value& item : v.items) {
+    if (!IsText(item)) return std::nullopt;
+    result.push_back(StoredText(item));
+  }
   return result;
 }
 
-std::int64_t ToInteger(const PropInfo& prop, const Value& v) {
+std::optional<std::int64_t> ToInteger(const PropInfo& prop, const Value& v) {
   std::int64_t result = 0;
   if (v.IsInteger()) {
     result = v.integer;
   } else if (v.type == ValueType::Ident && prop.idents) {
     const auto known = prop.idents->ToInt(v.bytes);
-    if (!known) throw std::invalid_argument("Invalid property value");
+    if (!known) return std::nullopt;
     result = *known;
   } else {
-    throw std::invalid_argument("Invalid property value");
+    return std::nullopt;
   }
   // Colours travel as 32-bit values; system colours come out negative.
   if (prop.idents == &ColorIdents()) return result & 0xFFFFFFFF;
-  if (result < INT32_MIN || result > INT32_MAX) throw std::out_of_range("Invalid property value");
+  if (result < INT32_MIN || result > INT32_MAX) return std::nullopt;
   return result;
 }
 
-PropValue Convert(const PropInfo& prop, const Value& v) {
+std::optional<PropValue> Convert(const PropInfo& prop, const Value& v) {
   switch (prop.kind) {
     case PropKind::Integer:
-      return ToInteger(prop, v);
-    case PropKind::Float: {
-      const double d = ToDouble(v);
-      if (!std::isfinite(d)) throw std::invalid_argument("Invalid property value");
-      return d;
-    }
+      if (const auto i = ToInteger(prop, v)) return PropValue(*i);
+      return std::nullopt;
+    case PropKind::Float:
+      if (const auto d = ToDouble(v); d && std::isfinite(*d)) return PropValue(*d);
+      return std::nullopt;
     case PropKind::Boolean:
-      if (v.type == ValueType::True) return std::int64_t{1};
-      if (v.type == ValueType::False) return std::int64_t{0};
-      throw std::invalid_argument("Invalid property value");
+      if (v.type == ValueType::True) return PropValue(std::int64_t{1});
+      if (v.type == ValueType::False) return PropValue(std::int64_t{0});
+      return std::nullopt;
     case PropKind::Enumeration: {
-      if (v.type != ValueType::Ident) throw std::invalid_argument("Invalid property value");
+      if (v.type != ValueType::Ident) return std::nullopt;
       const auto ordinal = prop.enumInfo->Ordinal(v.bytes);
-      if (!ordinal) throw std::invalid_argument("Invalid property value");
-      return std::int64_t{*ordinal};
+      if (!ordinal) return std::nullopt;
+      return PropValue(std::int64_t{*ordinal});
     }
     case PropKind::Set: {
-      if (v.type != ValueType::Set) throw std::invalid_argument("Invalid property value");
+      if (v.type != ValueType::Set) return std::nullopt;
       std::int64_t mask = 0;
       for (const std::string& name : v.names) {
         const auto ordinal = prop.enumInfo->Ordinal(name);
-        if (!ordinal || *ordinal >= 63) throw std::invalid_argument("Invalid property value");
+        if (!ordinal || *ordinal >= 63) return std::nullopt;
         mask |= std::int64_t{1} << *ordinal;
       }
-      return mask;
+      return PropValue(mask);
     }
     case PropKind::String:
-      if (v.type == ValueType::Ident) throw std::invalid_argument("Invalid property value");
-      return StoredText(v);
+      if (v.type == ValueType::Ident || !IsText(v)) return std::nullopt;
+      return PropValue(StoredText(v));
     case PropKind::StringList:
-      return ToStrings(v);
+      if (auto lines = ToStrings(v)) return PropValue(std::move(*lines));
+      return std::nullopt;
     case PropKind::Component:
     case PropKind::Object:
       break;
   }
-  throw std::invalid_argument("Invalid property value");
+  return std::nullopt;
 }
 
 // Lists written under a dotted name of their own (Size.Values, Page.Values).
-bool SetValuesList(TPersistent& object, const Value& v) {
-  if (auto* size = dynamic_cast<TQRSize*>(&object)) {
-    size->SetValues(ToDoubles(v));
-    return true;
-  }
-  if (auto* page = dynamic_cast<TQRPage*>(&object)) {
-    page->SetValues(ToDoubles(v));
-    return true;
-  }
-  return false;
+// Nothing when the object has no such list.
+std::optional<bool> SetValuesList(TPersistent& object, const Value& v) {
+  auto* size = dynamic_cast<TQRSize*>(&object);
+  auto* page = size ? nullptr : dynamic_cast<TQRPage*>(&object);
+  if (!size && !page) return std::nullopt;
+  const auto values = ToDoubles(v);
+  if (!values) return false;
+  if (size)
+    size->SetValues(*values);
+  else
+    page->SetValues(*values);
+  return true;
 }
 
 }  // namespace
 
 int PropertyLoader::Apply(TComponent& component, const std::vector<stream::Property>& properties) {
+  auto* const panel = dynamic_cast<TCustomPanel*>(&component);
   int skipped = 0;
   for (const stream::Property& p : properties) {
+    bool applied = false;
     try {
-      ApplyOne(component, p);
+      applied = ApplyOne(component, panel, p);
     } catch (const std::exception&) {
-      ++skipped;
+      // A setter that refuses the value (an ordinal out of range).
     }
+    if (!applied) ++skipped;
   }
   return skipped;
 }
 
-void PropertyLoader::ApplyOne(TComponent& component, const stream::Property& property) {
-  const std::vector<std::string_view> path = SplitDots(property.name);
+bool PropertyLoader::ApplyOne(TComponent& component, TCustomPanel* panel,
+                              const stream::Property& property) {
   TPersistent* object = &component;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const bool last = i + 1 == path.size();
-    if (last && i > 0 && SameTextAscii(path[i], "Values") && SetValuesList(*object, property.value))
-      return;
-    const PropInfo* prop = object->Class().FindProp(path[i]);
-    if (!prop) throw std::invalid_argument("Unknown property");
-    if (prop->kind == PropKind::StringList && i + 2 == path.size() &&
-        SameTextAscii(path[i + 1], "Strings")) {
-      prop->set(*object, ToStrings(property.value));
-      return;
+  std::string_view rest = property.name;
+  bool first = true;
+  for (;;) {
+    const std::size_t dot = rest.find('.');
+    const std::string_view part = rest.substr(0, dot);
+    const bool last = dot == std::string_view::npos;
+    if (last && !first && SameTextAscii(part, "Values"))
+      if (const auto done = SetValuesList(*object, property.value)) return *done;
+    const PropInfo* prop = object->Class().FindProp(part);
+    if (!prop) return false;
+    if (!last && prop->kind == PropKind::StringList &&
+        SameTextAscii(rest.substr(dot + 1), "Strings")) {
+      auto lines = ToStrings(property.value);
+      if (!lines) return false;
+      prop->set(*object, PropValue(std::move(*lines)));
+      return true;
     }
     if (!last) {
-      if (prop->kind != PropKind::Object) throw std::invalid_argument("Unknown property");
+      if (prop->kind != PropKind::Object) return false;
       object = prop->object(*object);
+      rest.remove_prefix(dot + 1);
+      first = false;
       continue;
     }
-    if (prop->kind == PropKind::Component) {
-      if (object != &component) throw std::invalid_argument("Invalid property value");
-      if (property.value.type == ValueType::Nil) {
-        prop->set(component, PropValue(static_cast<TComponent*>(nullptr)));
-        return;
-      }
-      if (property.value.type != ValueType::Ident)
-        throw std::invalid_argument("Invalid property value");
-      const std::string& target = property.value.bytes;
-      const std::size_t dot = target.find('.');
-      if (dot == std::string::npos) {
-        locals_.push_back(LocalReference{&component, prop->name, target});
-      } else {
-        AddPendingReference(component, prop->name, target.substr(0, dot), target.substr(dot + 1));
-      }
-      return;
+    if (prop->kind == PropKind::Component)
+      return ApplyReference(component, *object, *prop, property);
+    auto value = Convert(*prop, property.value);
+    if (!value) return false;
+    prop->set(*object, *value);
+    // A stored font or font size means the control no longer follows its
+    // parent's font (a later ParentFont value still wins).
+    if (panel) {
+      const std::string_view head =
+          std::string_view(property.name).substr(0, property.name.find('.'));
+      if (SameTextAscii(head, "Font") || SameTextAscii(head, "FontSize")) panel->ParentFont = false;
     }
-    prop->set(*object, Convert(*prop, property.value));
+    return true;
   }
-  // A stored font or font size means the control no longer follows its
-  // parent's font (a later ParentFont value still wins).
-  if (auto* panel = dynamic_cast<TCustomPanel*>(&component)) {
-    if (SameTextAscii(path[0], "Font") || SameTextAscii(path[0], "FontSize"))
-      panel->ParentFont = false;
+}
+
+bool PropertyLoader::ApplyReference(TComponent& component, const TPersistent& object,
+                                    const PropInfo& prop, const stream::Property& property) {
+  if (&object != &component) return false;
+  if (property.value.type == ValueType::Nil) {
+    prop.set(component, PropValue(static_cast<TComponent*>(nullptr)));
+    return true;
   }
+  if (property.value.type != ValueType::Ident) return false;
+  const std::string& target = property.value.bytes;
+  const std::size_t dot = target.find('.');
+  if (dot == std::string::npos) {
+    locals_.push_back(LocalReference{&component, prop.name, target});
+  } else {
+    AddPendingReference(component, prop.name, target.substr(0, dot), target.substr(dot + 1));
+  }
+  return true;
 }
 
 }  // namespace qr2fr::qr

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "base/component.h"
+#include "base/rtti.h"
 #include "stream/component_stream.h"
 
 namespace qr2fr::qr {
+
+class TCustomPanel;
 
 // A bare component name to look up once the whole list is read.
 struct LocalReference {
@@ -29,7 +32,10 @@ class PropertyLoader {
   int Apply(TComponent& component, const std::vector<stream::Property>& properties);
 
  private:
-  void ApplyOne(TComponent& component, const stream::Property& property);
+  // False when the property is unknown or its value does not fit.
+  bool ApplyOne(TComponent& component, TCustomPanel* panel, const stream::Property& property);
+  bool ApplyReference(TComponent& component, const TPersistent& object, const PropInfo& prop,
+                      const stream::Property& property);
 
   std::vector<LocalReference>& locals_;
 };

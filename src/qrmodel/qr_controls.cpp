@@ -5,14 +5,16 @@ namespace qr2fr::qr {
 void TQRSize::SetValues(const std::vector<double>& values) {
   double* const slots4[] = {&Height, &Left, &Top, &Width};
   double* const slots2[] = {&Height, &Width};
-  const std::size_t count = withPosition_ ? 4 : 2;
+  bandLayout_ = withPosition_ && acceptBandLayout_ && values.size() == 2;
+  const bool fourSlots = withPosition_ && !bandLayout_;
+  const std::size_t count = fourSlots ? 4 : 2;
   for (std::size_t i = 0; i < values.size() && i < count; ++i)
-    *(withPosition_ ? slots4[i] : slots2[i]) = values[i];
+    *(fourSlots ? slots4[i] : slots2[i]) = values[i];
   HasValues = !values.empty();
 }
 
 std::vector<double> TQRSize::Values() const {
-  if (withPosition_) return {Height, Left, Top, Width};
+  if (withPosition_ && !bandLayout_) return {Height, Left, Top, Width};
   return {Height, Width};
 }
 

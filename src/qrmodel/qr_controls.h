@@ -28,12 +28,19 @@ class TQRSize final : public TPersistent {
   bool HasValues = false;
 
   bool WithPosition() const { return withPosition_; }
+  // Two stored values are then a band's (Height, Width): a placeholder for an
+  // unknown class cannot tell from its class which layout it has.
+  void AcceptBandLayout() { acceptBandLayout_ = true; }
+  // The stored values had a band's layout although the object has a position.
+  bool BandLayout() const { return bandLayout_; }
   // Assigns the stored list in its order; extra values are ignored.
   void SetValues(const std::vector<double>& values);
   std::vector<double> Values() const;
 
  private:
   bool withPosition_;
+  bool acceptBandLayout_ = false;
+  bool bandLayout_ = false;
 };
 
 class TCustomPanel : public TControl {

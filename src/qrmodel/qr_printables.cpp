@@ -45,7 +45,9 @@ const ClassInfo& TQRPrintable::StaticClass() {
 
 TQRUnknownPrintable::TQRUnknownPrintable(std::string className)
     : info_(std::make_unique<ClassInfo>(
-          ClassInfo{std::move(className), &TQRPrintable::StaticClass(), {}, {}})) {}
+          ClassInfo{std::move(className), &TQRPrintable::StaticClass(), {}, {}})) {
+  Size.AcceptBandLayout();
+}
 
 TQRCustomLabel::TQRCustomLabel() {
   Color = clWhite;

@@ -19,12 +19,25 @@ class TQRPrintable : public TCustomPanel {
   bool Transparent = false;
 };
 
+// An object stored inside a placeholder, which the load does not create.
+struct TQRContainedObject {
+  std::string className;
+  std::string name;
+  std::string parent;  // name of the object that holds it; empty for the placeholder
+};
+
 // Stands in for a stored object of a class this model does not know; it keeps
-// the stored class name so that the converter can name it.
+// the stored class name and what it held so that the converter can name them.
 class TQRUnknownPrintable final : public TQRPrintable {
  public:
   explicit TQRUnknownPrintable(std::string className);
   const ClassInfo& Class() const override { return *info_; }
+
+  // Everything stored inside it, depth first.
+  std::vector<TQRContainedObject> Contents;
+  // Stored like a band: a size of (Height, Width) and no position of its own
+  // within it (a third-party band class).
+  bool StandsLikeBand() const { return Size.BandLayout(); }
 
  private:
   std::unique_ptr<ClassInfo> info_;

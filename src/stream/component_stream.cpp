@@ -39,6 +39,204 @@ std::vector<Property> ReadProperties(ByteReader& in, int depth) {
   return properties;
 }
 
+// Reads properties into a list kept from the previous component, so that its
+// room (and the room of its names) is used again.
+void ReadPropertiesInto(ByteReader& in, int depth, std::vector<Property>& properties) {
+  std::size_t count = 0;
+  for (;;) {
+    const std::uint8_t length = in.Byte();
+    if (length == 0) break;
+    const std::string_view name = in.View(length);
+    if (count == properties.size()) properties.emplace_back();
+    Property& property = properties[count++];
+    property.name.assign(name);
+    property.value = ReadValue(in, depth + 1);
+  }
+  properties.resize(count);
+}
+
+void SkipShortString(ByteReader& in) {
+  in.View(in.Byte());
+}
+
+void SkipValue(ByteReader& in, int depth);
+
+void SkipProperties(ByteReader& in, int depth) {
+  for (;;) {
+    const std::uint8_t length = in.Byte();
+    if (length == 0) return;
+    in.View(length);
+    SkipValue(in, depth + 1);
+  }
+}
+
+// Mirrors ReadValue check for check, keeping nothing.
+void SkipValue(ByteReader& in, int depth) {
+  CheckDepth(depth);
+  const std::uint8_t type = in.Byte();
+  if (type > static_cast<std::uint8_t>(ValueType::Utf8String)) {
+    throw EReadError("Invalid property value type " + std::to_string(type) + " at offset " +
+                     std::to_string(in.Position() - 1));
+  }
+  switch (static_cast<ValueType>(type)) {
+    case ValueType::Null:
+    case ValueType::False:
+    case ValueType::True:
+    case ValueType::Nil:
+      break;
+    case ValueType::List:
+      while (in.Peek() != 0) SkipValue(in, depth + 1);
+      in.Byte();
+      break;
+    case ValueType::Int8:
+      in.View(1);
+      break;
+    case ValueType::Int16:
+      in.View(2);
+      break;
+    case ValueType::Int32:
+    case ValueType::Single:
+      in.View(4);
+      break;
+    case ValueType::Int64:
+    case ValueType::Currency:
+    case ValueType::Date:
+      in.View(8);
+      break;
+    case ValueType::Extended:
+      in.View(10);
+      break;
+    case ValueType::String:
+    case ValueType::Ident:
+      SkipShortString(in);
+      break;
+    case ValueType::Binary:
+    case ValueType::LString:
+    case ValueType::Utf8String: {
+      const std::uint32_t length = in.LongWord();
+      if (length > in.Remaining())
+        throw EReadError("Stream read error: string longer than the stream");
+      in.View(length);
+      break;
+    }
+    case ValueType::WString: {
+      const std::uint32_t count = in.LongWord();
+      if (count > in.Remaining() / 2) {
+        throw EReadError("Stream read error: wide string longer than the stream");
+      }
+      in.View(std::size_t{count} * 2);
+      break;
+    }
+    case ValueType::Set:
+      for (;;) {
+        const std::uint8_t length = in.Byte();
+        if (length == 0) break;
+        in.View(length);
+      }
+      break;
+    case ValueType::Collection:
+      while (in.Peek() != 0) {
+        if (IsIntegerType(in.Peek())) SkipValue(in, depth + 1);
+        const std::uint8_t marker = in.Byte();
+        if (marker != static_cast<std::uint8_t>(ValueType::List)) {
+          throw EReadError("Invalid collection item: expected a list marker at offset " +
+                           std::to_string(in.Position() - 1));
+        }
+        SkipProperties(in, depth + 1);
+      }
+      in.Byte();
+      break;
+  }
+}
+
+// The prefix, class name and name of a component; properties follow.
+void ReadComponentHeader(ByteReader& in, int depth, ComponentRecord& component) {
+  component.flags = 0;
+  component.childPosition.reset();
+  if ((in.Peek() & 0xF0) == 0xF0) {
+    component.flags = in.Byte() & 0x0F;
+    if (component.flags & 0x02) {
+      const std::uint8_t type = in.Peek();
+      if (!IsIntegerType(type)) {
+        throw EReadError("Invalid child position: expected an integer at offset " +
+                         std::to_string(in.Position()));
+      }
+      component.childPosition = ReadValue(in, depth + 1).integer;
+    }
+  }
+  component.className = in.ShortString();
+  // An empty class name would be indistinguishable from the end of a child list.
+  if (component.className.empty()) {
+    throw EReadError("Invalid stream format: component without a class name at offset " +
+                     std::to_string(in.Position() - 1));
+  }
+  component.name = in.ShortString();
+}
+
+void ExpectSignature(ByteReader& in) {
+  static constexpr std::string_view kSignature = "TPF0";
+  const std::size_t at = in.Position();
+  if (in.Remaining() < kSignature.size() || in.View(kSignature.size()) != kSignature) {
+    throw EReadError("Invalid stream format: expected \"TPF0\" at offset " + std::to_string(at));
+  }
+}
+
+// Calls fn once for each component of a list, after its signature.
+template <class Fn>
+void ForEachListed(ByteReader& in, Fn fn) {
+  for (;;) {
+    if (in.AtEnd()) throw EReadError("Stream read error: component list not terminated");
+    if (in.Peek() == 0) {
+      in.Byte();
+      return;
+    }
+    ExpectSignature(in);
+    fn();
+  }
+}
+
+// Mirrors ReadComponent check for check, keeping nothing.
+void SkipComponent(ByteReader& in, int depth) {
+  CheckDepth(depth);
+  if ((in.Peek() & 0xF0) == 0xF0) {
+    const std::uint8_t flags = in.Byte() & 0x0F;
+    if (flags & 0x02) {
+      if (!IsIntegerType(in.Peek())) {
+        throw EReadError("Invalid child position: expected an integer at offset " +
+                         std::to_string(in.Position()));
+      }
+      SkipValue(in, depth + 1);
+    }
+  }
+  const std::uint8_t classLength = in.Byte();
+  if (classLength == 0) {
+    throw EReadError("Invalid stream format: component without a class name at offset " +
+                     std::to_string(in.Position() - 1));
+  }
+  in.View(classLength);
+  SkipShortString(in);
+  SkipProperties(in, depth);
+  while (in.Peek() != 0) SkipComponent(in, depth + 1);
+  in.Byte();
+}
+
+// One component with its children; `scratch` is the record reused for all.
+void HandleComponent(ByteReader& in, int depth, ComponentRecord& scratch,
+                     ComponentHandler& handler) {
+  CheckDepth(depth);
+  ReadComponentHeader(in, depth, scratch);
+  ReadPropertiesInto(in, depth, scratch.properties);
+  const bool descend = handler.BeginComponent(scratch);
+  while (in.Peek() != 0) {
+    if (descend)
+      HandleComponent(in, depth + 1, scratch, handler);
+    else
+      SkipComponent(in, depth + 1);
+  }
+  in.Byte();
+  if (descend) handler.EndComponent();
+}
+
 void WriteProperties(ByteWriter& out, const std::vector<Property>& properties) {
   for (const Property& property : properties) {
     if (property.name.empty()) throw std::invalid_argument("property without a name");
@@ -264,24 +462,7 @@ Value ReadValue(ByteReader& in, int depth) {
 ComponentRecord ReadComponent(ByteReader& in, int depth) {
   CheckDepth(depth);
   ComponentRecord component;
-  if ((in.Peek() & 0xF0) == 0xF0) {
-    component.flags = in.Byte() & 0x0F;
-    if (component.flags & 0x02) {
-      const std::uint8_t type = in.Peek();
-      if (!IsIntegerType(type)) {
-        throw EReadError("Invalid child position: expected an integer at offset " +
-                         std::to_string(in.Position()));
-      }
-      component.childPosition = ReadValue(in, depth + 1).integer;
-    }
-  }
-  component.className = in.ShortString();
-  // An empty class name would be indistinguishable from the end of a child list.
-  if (component.className.empty()) {
-    throw EReadError("Invalid stream format: component without a class name at offset " +
-                     std::to_string(in.Position() - 1));
-  }
-  component.name = in.ShortString();
+  ReadComponentHeader(in, depth, component);
   component.properties = ReadProperties(in, depth);
   while (in.Peek() != 0) component.children.push_back(ReadComponent(in, depth + 1));
   in.Byte();
@@ -289,20 +470,18 @@ ComponentRecord ReadComponent(ByteReader& in, int depth) {
 }
 
 std::vector<ComponentRecord> ReadComponentList(ByteReader& in) {
-  static constexpr std::string_view kSignature = "TPF0";
   std::vector<ComponentRecord> components;
-  for (;;) {
-    if (in.AtEnd()) throw EReadError("Stream read error: component list not terminated");
-    if (in.Peek() == 0) {
-      in.Byte();
-      return components;
-    }
-    const std::size_t at = in.Position();
-    if (in.Remaining() < kSignature.size() || in.View(kSignature.size()) != kSignature) {
-      throw EReadError("Invalid stream format: expected \"TPF0\" at offset " + std::to_string(at));
-    }
-    components.push_back(ReadComponent(in));
-  }
+  ForEachListed(in, [&] { components.push_back(ReadComponent(in)); });
+  return components;
+}
+
+void ReadComponentList(ByteReader& in, ComponentHandler& handler) {
+  ComponentRecord scratch;
+  ForEachListed(in, [&] { HandleComponent(in, 0, scratch, handler); });
+}
+
+void SkipComponentList(ByteReader& in) {
+  ForEachListed(in, [&] { SkipComponent(in, 0); });
 }
 
 const Property* FindProperty(const std::vector<Property>& properties, std::string_view name) {

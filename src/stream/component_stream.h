@@ -103,6 +103,28 @@ ComponentRecord ReadComponent(ByteReader& in, int depth = 0);
 // Reads "TPF0" + component, repeatedly, until a zero byte.
 std::vector<ComponentRecord> ReadComponentList(ByteReader& in);
 
+// Receives the components of a list one at a time, each before its children,
+// without the list being built in memory first.
+class ComponentHandler {
+ public:
+  // The header of a component with its properties, valid during the call
+  // only (children empty). False skips the component's children.
+  virtual bool BeginComponent(const ComponentRecord& component) = 0;
+  // After the children of a component whose BeginComponent returned true.
+  virtual void EndComponent() {}
+
+ protected:
+  ~ComponentHandler() = default;
+};
+
+// Reads "TPF0" + component, repeatedly, until a zero byte, handing each
+// component to handler as it is read. Throws EReadError as ReadComponentList
+// does, possibly after some components were handed over.
+void ReadComponentList(ByteReader& in, ComponentHandler& handler);
+// Goes over a component list without keeping anything, failing exactly where
+// ReadComponentList fails (the reader then stands after the list).
+void SkipComponentList(ByteReader& in);
+
 // The first property of that name (ASCII case ignored), or nullptr.
 const Property* FindProperty(const std::vector<Property>& properties, std::string_view name);
 

@@ -1,7 +1,10 @@
-#include "base/application.h"
 #include "base/component.h"
+#include "base/application.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace qr2fr {
 namespace {
@@ -62,6 +65,57 @@ TEST(Component, ReferenceIsClearedWhenTargetIsDestroyed) {
   owner.Free(target);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(copy);
+}
+
+// Remembers which siblings it heard of going away.
+class Listener : public TComponent {
+ public:
+  explicit Listener(bool wants) {
+    if (wants) WantNotifications();
+  }
+  void Notification(TComponent& component) override { heard.push_back(component.Name()); }
+  std::vector<std::string> heard;
+};
+
+TEST(Component, FreeNotifiesTheOwnerAndTheSiblingsThatAsked) {
+  Listener owner(false);
+  auto& asked = owner.Create<Listener>(true);
+  auto& silent = owner.Create<Listener>(false);
+  auto& late = owner.Create<Listener>(false);
+  late.WantNotifications();
+  auto& a = owner.Create<TComponent>();
+  a.SetName("A");
+  owner.Free(a);
+  EXPECT_EQ(owner.heard, std::vector<std::string>{"A"});
+  EXPECT_EQ(asked.heard, std::vector<std::string>{"A"});
+  EXPECT_EQ(late.heard, std::vector<std::string>{"A"});
+  EXPECT_TRUE(silent.heard.empty());
+  // A listener that goes away hears nothing more, and is not called after.
+  owner.Free(asked);
+  silent.SetName("S");
+  owner.Free(silent);
+  EXPECT_EQ(late.heard, (std::vector<std::string>{"A", "", "S"}));
+}
+
+TEST(Component, FreeingInAnyOrderKeepsTheRestInOrder) {
+  TComponent owner;
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 6; ++i) {
+    made.push_back(&owner.Create<TComponent>());
+    made.back()->SetName("C" + std::to_string(i));
+  }
+  ComponentRef<TComponent> ref = made[4];
+  owner.Free(*made[0]);
+  owner.Free(*made[5]);
+  owner.Free(*made[2]);
+  ASSERT_EQ(owner.ComponentCount(), 3u);
+  EXPECT_EQ(owner.Components(0).Name(), "C1");
+  EXPECT_EQ(owner.Components(1).Name(), "C3");
+  EXPECT_EQ(owner.Components(2).Name(), "C4");
+  EXPECT_EQ(owner.FindComponent("c2"), nullptr);
+  EXPECT_EQ(made[4]->ComponentIndex(), 2);
+  owner.Free(*made[4]);
+  EXPECT_FALSE(ref);
 }
 
 TEST(Application, FindsFormsAndDataModulesIgnoringCase) {

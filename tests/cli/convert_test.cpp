@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli_runner.h"
 #include "cli/commands.h"
 #include "qrmodel/stored_report_writer.h"
@@ -137,6 +139,34 @@ TEST_F(ConvertCommand, ManyReportsGoOnPastAFailureAndNameIt) {
   EXPECT_THAT(r.err, HasSubstr("1 of 3 reports failed"));
 }
 
+TEST_F(ConvertCommand, SummaryFileAccountsForEveryReportOfTheRun) {
+  const fs::path a = GoodReport("a.qrs");
+  const fs::path bad = Write("broken.qrs", "junk");
+  const fs::path summary = dir_ / "summary.json";
+  const RunResult r = RunCli({"convert", a.string(), bad.string(), "-o", (dir_ / "out").string(),
+                              "--summary", summary.string()});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_THAT(r.err, HasSubstr("1 converted, 0 already converted, 0 empty, 1 not converted; "
+                               "no objects left out\n"));
+  EXPECT_FALSE(fs::exists(dir_ / "summary.json.tmp"));
+  const auto json = nlohmann::json::parse(Slurp(summary));
+  EXPECT_EQ(json["version"], 1);
+  EXPECT_EQ(json["command"], "convert");
+  ASSERT_EQ(json["reports"].size(), 2u);
+  EXPECT_EQ(json["reports"][0]["name"], a.string());
+  EXPECT_EQ(json["reports"][0]["outcome"], "converted");
+  EXPECT_EQ(json["reports"][0]["converted"].size(), 2u);  // the band and its label
+  EXPECT_EQ(json["reports"][1]["outcome"], "not-converted");
+  EXPECT_THAT(json["reports"][1]["messages"][0].get<std::string>(),
+              HasSubstr("Error in reportfile"));
+
+  // A summary that cannot be written fails the command and names the file.
+  const RunResult unwritable = RunCli({"convert", a.string(), "-o", (dir_ / "a.fr3").string(),
+                                       "--summary", (dir_ / "no" / "s.json").string()});
+  EXPECT_EQ(unwritable.status, kExitFailed);
+  EXPECT_THAT(unwritable.err, HasSubstr("s.json"));
+}
+
 TEST_F(ConvertCommand, ManyReportsNeedAnOutputFolder) {
   const fs::path a = GoodReport("a.qrs");
   EXPECT_EQ(RunCli({"convert", a.string(), a.string()}).status, kExitUsage);
@@ -172,9 +202,18 @@ TEST_F(ConvertCommand, SamplesConvertAndResaveUnchanged) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const fs::path converted = dir_ / (name + ".fr3");
-    const RunResult c = RunCli({"convert", stored.string(), "-o", converted.string(), "--form",
-                                form, "--table", (examples / "conversion-table.txt").string()});
+    const fs::path summary = dir_ / (name + ".json");
+    const RunResult c =
+        RunCli({"convert", stored.string(), "-o", converted.string(), "--form", form, "--table",
+                (examples / "conversion-table.txt").string(), "--summary", summary.string()});
     ASSERT_EQ(c.status, kExitOk) << c.err;
+    // Nothing of a sample is left out.
+    const auto account = nlohmann::json::parse(Slurp(summary))["reports"].at(0);
+    EXPECT_EQ(account["outcome"], "converted");
+    EXPECT_EQ(account["leftOut"].size(), 0u);
+    EXPECT_EQ(account["converted"].size(),
+              account["bands"]["read"].get<int>() + account["objects"]["read"].get<int>());
+    EXPECT_GT(account["objects"]["read"].get<int>(), 0);
     const RunResult r = RunCli({"resave", converted.string()});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out, Slurp(converted));

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -18,7 +20,9 @@
 #include "cli_runner.h"
 #include "engine/field_table.h"
 #include "qrmodel/references.h"
+#include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
+#include "stream/component_text.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -95,6 +99,56 @@ TEST_F(DatabaseCommands, WrongUsageAndFailures) {
   EXPECT_THAT(going.out, HasSubstr("3 reports: 1 converted, 1 already converted, 0 empty, "
                                    "0 not convertible, 1 failed"));
   EXPECT_EQ(table_.Data("C").substr(0, 5), "<?xml");
+}
+
+TEST_F(DatabaseCommands, BatchEndsWithASummaryLineAndWritesTheAccount) {
+  table_.Insert({"A", "INVOICE", SampleReport("a")});
+  table_.Insert({"B", "F", "<?xml done"});
+  table_.Insert({"C", "F", ""});
+  table_.Insert({"D", "F", "junk"});
+  table_.Insert({"E", "ORDERS",
+                 qr::StoredReportWriter()
+                     .Settings({})
+                     .Components(stream::ParseComponentTexts(
+                         "object Detail: TQRDesignBand\n  BandType = rbDetail\n"
+                         "  object Chart1: TQRChart\n    object DB1: TQRDBChart\n"
+                         "    end\n  end\nend\n"))
+                     .Take()});
+  const std::string summary = (dir_ / "run.json").string();
+  const RunResult r = RunCli({"batch", "--server", Server(), "--summary", summary});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.err, testing::EndsWith("qr2fr: 2 converted, 1 already converted, 1 empty, "
+                                       "1 not converted; 2 objects left out (TQRChart 1, "
+                                       "TQRDBChart 1)\n"));
+  const auto json = nlohmann::json::parse(testing_support::ReadText(summary));
+  EXPECT_EQ(json["command"], "batch");
+  ASSERT_EQ(json["reports"].size(), 5u);
+  std::vector<std::string> outcomes;
+  for (const auto& report : json["reports"]) outcomes.push_back(report["outcome"]);
+  EXPECT_THAT(outcomes, testing::ElementsAre("converted", "already-converted", "empty",
+                                             "not-converted", "converted"));
+  const auto& e = json["reports"][4];
+  EXPECT_EQ(e["name"], "E");
+  EXPECT_EQ(e["form"], "ORDERS");
+  EXPECT_EQ(e["leftOut"][0]["class"], "TQRChart");
+  EXPECT_EQ(e["leftOut"][0]["parent"], "Detail");
+  EXPECT_EQ(e["leftOut"][1]["reason"], "inside-left-out-object");
+  EXPECT_EQ(e["messages"][0], "Unknown object type: TQRChart (Chart1)");
+  EXPECT_GT(e["sizeAfter"].get<int>(), 0);
+}
+
+TEST_F(DatabaseCommands, ARunEndedByAnErrorStillAccountsForIt) {
+  table_.Insert({"A", "F", SampleReport("a")});
+  table_.Insert({"B", "F", SampleReport("b", "db.qData")});
+  const std::string summary = (dir_ / "run.json").string();
+  const RunResult r = RunCli({"batch", "--server", Server(), "--summary", summary});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_THAT(r.err, HasSubstr("1 converted, 0 already converted, 0 empty, 0 not converted, "
+                               "1 failed; no objects left out"));
+  const auto json = nlohmann::json::parse(testing_support::ReadText(summary));
+  ASSERT_EQ(json["reports"].size(), 2u);
+  EXPECT_EQ(json["reports"][1]["outcome"], "failed");
+  EXPECT_FALSE(json["reports"][1]["detail"].get<std::string>().empty());
 }
 
 TEST_F(DatabaseCommands, SettingsFileGivesTheLoginAndDryRunWritesFiles) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli_runner.h"
 #include "cli/commands.h"
 #include "frmodel/fr_components.h"
@@ -66,16 +68,39 @@ TEST_F(Resave, WritesToStandardOutputWithoutO) {
   EXPECT_EQ(r.out, document_);
 }
 
-TEST_F(Resave, WarnsAboutObjectsItLeavesOut) {
+TEST_F(Resave, KeepsObjectsAndAttributesTheModelDoesNotKnowInPlace) {
   std::string doc = document_;
-  doc.insert(doc.find("  <TfrxReportPage"), "  <TfrxDialogPage Name=\"Dialog1\"/>\r\n");
+  doc.insert(doc.find("  <TfrxReportPage"),
+             "  <TfrxDialogPage Name=\"Dialog1\" Height=\"200\">\r\n"
+             "    <TfrxButtonControl Name=\"Button1\" Caption=\"O&#38;K\"/>\r\n"
+             "  </TfrxDialogPage>\r\n");
+  const std::string memo = "<TfrxMemoView Name=\"Memo1\"";
+  doc.insert(doc.find(memo) + memo.size(), " Cursor=\"crHandPoint\"");
   Spit(dir_ / "dialog.fr3", doc);
   const RunResult r =
       RunCli({"resave", (dir_ / "dialog.fr3").string(), "-o", (dir_ / "out.fr3").string()});
-  const std::string& errors = r.err;
   EXPECT_EQ(r.status, kExitOk);
-  EXPECT_NE(errors.find("TfrxDialogPage (Dialog1)"), std::string::npos) << errors;
+  EXPECT_EQ(r.err, "");  // nothing changes
+  EXPECT_EQ(Slurp(dir_ / "out.fr3"), doc);
+}
+
+TEST_F(Resave, SaysWhatItChanges) {
+  std::string doc = document_;
+  doc.replace(doc.find("Version=\"3.23.1\""), 16, "Version=\"3.15\"");
+  doc.replace(doc.find(" Text="), 6, " Memo.Text=");
+  Spit(dir_ / "old.fr3", doc);
+  const fs::path summary = dir_ / "resave.json";
+  const RunResult r = RunCli({"resave", (dir_ / "old.fr3").string(), "-o",
+                              (dir_ / "out.fr3").string(), "--summary", summary.string()});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.err, "Version 3.15 is written as 3.23.1\nMemo.Text of 1 object is written as Text\n");
   EXPECT_EQ(Slurp(dir_ / "out.fr3"), document_);
+  const auto json = nlohmann::json::parse(Slurp(summary));
+  EXPECT_EQ(json["version"], 1);
+  EXPECT_EQ(json["command"], "resave");
+  ASSERT_EQ(json["reports"].size(), 1u);
+  EXPECT_EQ(json["reports"][0]["outcome"], "resaved");
+  EXPECT_EQ(json["reports"][0]["changes"].size(), 2u);
 }
 
 struct FailureCase {

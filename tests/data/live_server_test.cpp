@@ -33,15 +33,16 @@ class LiveServer : public testing::TestWithParam<ServerKindForTest> {
     server_ = test::MakeServer(GetParam());
     if (!server_->skip.empty()) GTEST_SKIP() << server_->skip;
     server_->Exec("CREATE TABLE tQV_Reports (acReport " + server_->TextType(60) +
-                  " NOT NULL PRIMARY KEY, acFormName " + server_->TextType(60) +
-                  ", acReportData " + server_->BlobType() + ", acDescription " +
-                  server_->TextType(200) + ", anVersion integer)");
+                  " NOT NULL PRIMARY KEY, acFormName " + server_->TextType(60) + ", acReportData " +
+                  server_->BlobType() + ", acDescription " + server_->TextType(200) +
+                  ", anVersion integer)");
     const char* insert =
         "INSERT INTO tQV_Reports (acReport, acFormName, acReportData, acDescription, anVersion) "
         "VALUES (?, ?, ?, ?, ?)";
     server_->Exec(insert, {"Gamma", "FormA", QByteArray("<?xml version=\"1.0\"?><x/>"), "done", 3});
     server_->Exec(insert, {"Alpha", "FormA", Bytes(5000, 1), "first", 1});
-    server_->Exec(insert, {"Delta", "FormC", QVariant(QMetaType(QMetaType::QByteArray)), "none", 4});
+    server_->Exec(insert,
+                  {"Delta", "FormC", QVariant(QMetaType(QMetaType::QByteArray)), "none", 4});
     server_->Exec(insert, {"Beta", "FormB", Bytes(300, 2), "second", 2});
     db_ = &owner_.Create<TkvDatabase>();
     server_->Login(*db_);
@@ -86,7 +87,8 @@ TEST_P(LiveServer, WalksTheReportListAndRewritesOneReport) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Delta", "Gamma"}));
 
-  const auto rows = server_->Select("SELECT acReport, acReportData FROM tQV_Reports ORDER BY acReport");
+  const auto rows =
+      server_->Select("SELECT acReport, acReportData FROM tQV_Reports ORDER BY acReport");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0][1].toByteArray(), Bytes(5000, 1));
   EXPECT_EQ(rows[1][1].toByteArray(), replacement);
@@ -102,8 +104,10 @@ TEST_P(LiveServer, WalksTheReportListAndRewritesOneReport) {
 TEST_P(LiveServer, APostThatWouldChangeTwoRowsChangesNothing) {
   server_->Exec("CREATE TABLE tNoKey (acReport " + server_->TextType(60) + ", acReportData " +
                 server_->BlobType() + ")");
-  server_->Exec("INSERT INTO tNoKey (acReport, acReportData) VALUES (?, ?)", {"Same", Bytes(10, 3)});
-  server_->Exec("INSERT INTO tNoKey (acReport, acReportData) VALUES (?, ?)", {"Same", Bytes(10, 3)});
+  server_->Exec("INSERT INTO tNoKey (acReport, acReportData) VALUES (?, ?)",
+                {"Same", Bytes(10, 3)});
+  server_->Exec("INSERT INTO tNoKey (acReport, acReportData) VALUES (?, ?)",
+                {"Same", Bytes(10, 3)});
   source_->DatasetOpen("select acReport, acReportData from tNoKey");
   ASSERT_EQ(source_->DataSet->RecordCount(), 2u);
   EXPECT_EQ(QByteArray::fromStdString(source_->DatasetFieldByName("acReportData")->AsBytes()),
@@ -178,8 +182,9 @@ TEST_P(LiveServer, AServerThatGoesAwayBetweenRowsIsAClearError) {
   source_->DatasetFieldByName("acDescription")->SetAsString("changed");
   try {
     source_->DatasetPost();
-    EXPECT_EQ(server_->Select("SELECT acDescription FROM tQV_Reports WHERE acReport = 'Beta'")[0][0],
-              QVariant("changed"));
+    EXPECT_EQ(
+        server_->Select("SELECT acDescription FROM tQV_Reports WHERE acReport = 'Beta'")[0][0],
+        QVariant("changed"));
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot post the row of tQV_Reports where "),
               std::string::npos)

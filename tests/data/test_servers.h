@@ -71,7 +71,8 @@ class TestServer {
     if (!query.prepare(QString::fromStdString(sql)))
       throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
     for (const QVariant& value : values) query.addBindValue(value);
-    if (!query.exec()) throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
+    if (!query.exec())
+      throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
   }
   std::vector<QVariantList> Select(const std::string& sql) {
     QSqlQuery query(admin_);
@@ -114,7 +115,8 @@ class SQLiteServer final : public TestServer {
     std::filesystem::create_directories(folder_);
     const auto file = folder_ / "reports.sqlite";
     server = "sqlite:" + file.string();
-    OpenAdmin("QSQLITE", [&](QSqlDatabase& db) { db.setDatabaseName(QString::fromStdString(file.string())); });
+    OpenAdmin("QSQLITE",
+              [&](QSqlDatabase& db) { db.setDatabaseName(QString::fromStdString(file.string())); });
   }
   ~SQLiteServer() override {
     admin_.close();
@@ -259,20 +261,28 @@ enum class ServerKindForTest { SQLite, PostgreSQL, PostgreSQLOdbc, SqlServer };
 
 inline const char* ServerCaseName(ServerKindForTest kind) {
   switch (kind) {
-    case ServerKindForTest::SQLite: return "SQLite";
-    case ServerKindForTest::PostgreSQL: return "PostgreSQL";
-    case ServerKindForTest::PostgreSQLOdbc: return "PostgreSQLOdbc";
-    case ServerKindForTest::SqlServer: return "SqlServer";
+    case ServerKindForTest::SQLite:
+      return "SQLite";
+    case ServerKindForTest::PostgreSQL:
+      return "PostgreSQL";
+    case ServerKindForTest::PostgreSQLOdbc:
+      return "PostgreSQLOdbc";
+    case ServerKindForTest::SqlServer:
+      return "SqlServer";
   }
   return "";
 }
 
 inline std::unique_ptr<TestServer> MakeServer(ServerKindForTest kind) {
   switch (kind) {
-    case ServerKindForTest::SQLite: return std::make_unique<SQLiteServer>();
-    case ServerKindForTest::PostgreSQL: return std::make_unique<PostgreSQLServer>(false);
-    case ServerKindForTest::PostgreSQLOdbc: return std::make_unique<PostgreSQLServer>(true);
-    case ServerKindForTest::SqlServer: return std::make_unique<SqlServerServer>();
+    case ServerKindForTest::SQLite:
+      return std::make_unique<SQLiteServer>();
+    case ServerKindForTest::PostgreSQL:
+      return std::make_unique<PostgreSQLServer>(false);
+    case ServerKindForTest::PostgreSQLOdbc:
+      return std::make_unique<PostgreSQLServer>(true);
+    case ServerKindForTest::SqlServer:
+      return std::make_unique<SqlServerServer>();
   }
   return nullptr;
 }

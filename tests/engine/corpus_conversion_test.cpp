@@ -40,6 +40,26 @@ std::string ReadAll(const fs::path& path) {
   return out.str();
 }
 
+// Converted and left-out objects add up to the objects read; what is called
+// converted is in the document under its name, and every unknown class that
+// was left out was named in a message.
+void ExpectAccountAddsUp(const ReportAccount& account, const std::string& xml) {
+  const ObjectCounts bands = account.Bands();
+  const ObjectCounts objects = account.Objects();
+  EXPECT_EQ(bands.converted + objects.converted + account.LeftOutCount(),
+            bands.read + objects.read);
+  for (const AccountedObject& o : account.objects) {
+    if (o.converted) {
+      EXPECT_NE(xml.find(" Name=\"" + o.outputName + "\""), std::string::npos) << o.outputName;
+    } else if (o.reason == LeftOutReason::UnknownClass) {
+      const std::string message = "Unknown object type: " + o.className + " (" + o.name + ")";
+      EXPECT_NE(std::find(account.messages.begin(), account.messages.end(), message),
+                account.messages.end())
+          << message;
+    }
+  }
+}
+
 TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
   if (!ToolRuns()) GTEST_SKIP() << "dfm2qrstream cannot run here (needs fpc and python3)";
@@ -71,12 +91,14 @@ TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
       if (std::system(command.c_str()) != 0) continue;  // no report the tool can encode
       SCOPED_TRACE(files[i].filename().string());
       std::string xml;
+      ReportAccount account;
       try {
-        xml = ConvertStoredReport(ReadAll(stored), {}, handler);
+        xml = ConvertStoredReport(ReadAll(stored), {}, handler, &account);
       } catch (const ENoReport& e) {
         continue;  // inherited forms may hold no band of their own
       }
       ++converted;
+      ExpectAccountAddsUp(account, xml);
       TfrxReport report;
       LoadReportFromXml(report, xml);
       EXPECT_EQ(SaveReportToXml(report), xml);

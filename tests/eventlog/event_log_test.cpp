@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include "base/rtti.h"
 #include "eventlog/event_log.h"
 #include "fake_clock.h"
+#include "independent_reader.h"
 #include "temp_folder.h"
 
 namespace qr2fr {
@@ -24,6 +23,7 @@ using dbase::Sharing;
 using dbase::TDbf;
 using testing_support::FakeClock;
 using testing_support::ReadBytes;
+using testing_support::RunIndependentReader;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
@@ -300,19 +300,6 @@ TEST(EventLogDefaults, FileIsInTheUsersDataFolder) {
 std::string Repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
-// The table as Free Pascal's own dBase component reads it.
-std::string RunIndependentReader(const std::filesystem::path& table) {
-  const std::string command =
-      std::string(QR2FR_SHARED_DIR) + "/tools/dbfdump '" + table.string() + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return "cannot run " + command;
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
-    out.append(buffer.data(), n);
   return out;
 }
 

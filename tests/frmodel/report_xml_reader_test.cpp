@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -242,10 +245,14 @@ TEST(ReportXmlReader, ReadsWhatTheLibraryWrites) {
       "  </TfrxReportPage>\n"
       "</TfrxReport>\n";
   TfrxReport report;
-  const auto warnings = LoadReportFromXml(report, doc);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[0].find("TfrxDataPage (Data)"), std::string::npos);
-  EXPECT_NE(warnings[1].find("TfrxChartView (Chart1)"), std::string::npos);
+  const auto reading = ReadReportXml(report, doc);
+  EXPECT_EQ(reading.changes,
+            (std::vector<std::string>{"Version 3.15 is written as 3.23.1",
+                                      "Memo.Text of 1 object is written as Text"}));
+  EXPECT_EQ(reading.keptClasses, (std::map<std::string, std::size_t>{
+                                     {"Series", 1}, {"TfrxChartView", 1}, {"TfrxDataPage", 1}}));
+  // The old root Name, Unknown, Cursor, and the data page's Height.
+  EXPECT_EQ(reading.keptAttributes, 4u);
   EXPECT_EQ(report.PreviewOptions.Zoom, 1.5);
   ASSERT_EQ(report.DataSets.size(), 1u);
   EXPECT_EQ(report.DataSets[0].Name(), "DBDataset");
@@ -420,6 +427,36 @@ TEST_P(Corpus, LoadsAndKeepsEveryKnownObjectAndProperty) {
   SetReportCodePage(1250);
 }
 
+// The code page each corpus document was written in (Big5 files are read
+// byte for byte, as the single-byte code pages cannot hold them).
+int CodePageOf(const std::string& path) {
+  const int number = std::stoi(std::filesystem::path(path).filename().string().substr(0, 2));
+  if ((number >= 6 && number <= 12) || (number >= 17 && number <= 21) || number == 27 ||
+      number == 38)
+    return 1251;
+  if (number == 24 || number == 28 || number == 29 || number == 35 || number == 36) return 1252;
+  return 1250;
+}
+
+// Every element of before is in after at the same place, with its class, its
+// name and every attribute, but for the memo texts that are written as Text.
+void ExpectKeeps(pugi::xml_node before, pugi::xml_node after, const std::string& where) {
+  ASSERT_TRUE(after) << where << ": missing";
+  ASSERT_STREQ(after.name(), before.name()) << where;
+  EXPECT_STREQ(after.attribute("Name").value(), before.attribute("Name").value()) << where;
+  for (pugi::xml_attribute attribute : before.attributes()) {
+    std::string name = attribute.name();
+    if (name == "Memo.Text" || name == "Memo.UTF8") name = "Text";
+    EXPECT_TRUE(after.attribute(name.c_str())) << where << " lost " << name;
+  }
+  pugi::xml_node next = after.first_child();
+  for (pugi::xml_node child : before.children()) {
+    ExpectKeeps(child, next, where + "/" + child.name() + ":" + child.attribute("Name").value());
+    if (next) next = next.next_sibling();
+  }
+  EXPECT_FALSE(next) << where << ": an element more";
+}
+
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
   const std::filesystem::path dir = std::filesystem::path(QR2FR_SHARED_DIR) / "corpus" / "fr3";
@@ -430,6 +467,28 @@ std::vector<std::string> CorpusFiles() {
   return files;
 }
 
+TEST_P(Corpus, ResaveKeepsEveryElementAndAttribute) {
+  SetReportCodePage(CodePageOf(GetParam()));
+  const std::string document = ReadFile(GetParam());
+  TfrxReport report;
+  ReportXmlReading reading;
+  ASSERT_NO_THROW(reading = ReadReportXml(report, document));
+  const std::string written = SaveReportToXml(report);
+  SetReportCodePage(1250);
+  for (const std::string& change : reading.changes)
+    EXPECT_TRUE(change.starts_with("Version ") || change.starts_with("Memo.Text of ") ||
+                change.starts_with("Memo.UTF8 of "))
+        << change;
+
+  pugi::xml_document before;
+  pugi::xml_document after;
+  ASSERT_TRUE(before.load_buffer(document.data(), document.size(), pugi::parse_default,
+                                 pugi::encoding_latin1));
+  ASSERT_TRUE(after.load_buffer(written.data(), written.size(), pugi::parse_default,
+                                pugi::encoding_latin1));
+  ExpectKeeps(before.document_element(), after.document_element(), "TfrxReport");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fr3, Corpus, testing::ValuesIn(CorpusFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = std::filesystem::path(info.param).stem().string();
@@ -438,16 +497,15 @@ INSTANTIATE_TEST_SUITE_P(Fr3, Corpus, testing::ValuesIn(CorpusFiles()),
                            return name;
                          });
 
-TEST(ReportXmlReader, CorpusCollectionPropDataAndWarnings) {
+TEST(ReportXmlReader, CorpusCollectionPropDataAndKeptClasses) {
   const auto dir = std::filesystem::path(QR2FR_SHARED_DIR) / "corpus" / "fr3";
   if (!std::filesystem::exists(dir)) GTEST_SKIP();
   TfrxReport report;
   LoadReportFromXml(report, ReadFile(dir / "02-fr30-shapes-lines.fr3"));
   EXPECT_FALSE(report.Pages().empty());
-  const auto warnings = LoadReportFromXml(report, ReadFile(dir / "13-fr320-chart-adoquery.fr3"));
-  bool namesChart = false;
-  for (const auto& w : warnings) namesChart |= w.find("TfrxChartView") != std::string::npos;
-  EXPECT_TRUE(namesChart);
+  const auto reading = ReadReportXml(report, ReadFile(dir / "13-fr320-chart-adoquery.fr3"));
+  EXPECT_EQ(reading.keptClasses.at("TfrxChartView"), 4u);
+  EXPECT_EQ(reading.keptClasses.at("TfrxADOQuery"), 28u);
 }
 
 }  // namespace

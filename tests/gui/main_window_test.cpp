@@ -189,7 +189,10 @@ TEST_F(MainWindow, ConvertReportsFromTheToolbar) {
   EXPECT_TRUE(disabledDuringRun);
   EXPECT_TRUE(w->dxBarButton1->isEnabled());
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
-  EXPECT_THAT(Log(*w), ElementsAre("Start converting", "B allready converted", "Finished"));
+  // The run's summary line comes under "Finished".
+  EXPECT_THAT(Log(*w), ElementsAre("Start converting", "B allready converted", "Finished",
+                                   "2 converted, 1 already converted, 0 empty, 0 not converted; "
+                                   "no objects left out"));
   EXPECT_EQ(w->windowTitle(), "Quick report -> Fast report converter");
   const ReportListModel& list = w->ReportList();
   ASSERT_EQ(list.columnCount(), 4);

@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "loader_fixture.h"
+#include "qrmodel/qr_registry.h"
 
 namespace qr2fr::qr {
 namespace {
@@ -52,6 +53,22 @@ TEST(Robustness, EveryTruncationFailsCleanlyOrLoadsPartOfTheReport) {
       EXPECT_EQ(messages.messages, std::vector<std::string>{"Error in reportfile"}) << n;
     }
     EXPECT_EQ(h.QRReport().Units, TQRUnit::MM);
+  }
+}
+
+TEST(Robustness, AComponentListCutShortLoadsNoneOfItsComponents) {
+  ReferenceState state;
+  const std::string full = FullReport();
+  // The last bytes end the list; any cut in the band's properties breaks it.
+  const std::size_t bandAt = full.rfind("TQRDesignBand");
+  ASSERT_NE(bandAt, std::string::npos);
+  for (const std::size_t n : {bandAt + 20, full.size() - 3, full.size() - 1}) {
+    ReportHolder h;
+    CapturedMessages messages;
+    EXPECT_FALSE(h.Load(full.substr(0, n))) << n;
+    for (std::size_t i = 0; i < h.HolderForm().ComponentCount(); ++i)
+      EXPECT_FALSE(IsBandOrPrintable(h.HolderForm().Components(i).Class()))
+          << h.HolderForm().Components(i).Name() << " loaded from " << n << " bytes";
   }
 }
 

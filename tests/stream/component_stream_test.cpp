@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "test_bytes.h"
@@ -399,6 +400,106 @@ TEST(ComponentList, RegressionInputsFailCleanly) {
     ++seen;
   }
   EXPECT_GT(seen, 0);
+}
+
+// Writes down what a streaming read hands over, in the tree's shape.
+class Collector final : public ComponentHandler {
+ public:
+  explicit Collector(std::string skipChildrenOf = {}) : skip_(std::move(skipChildrenOf)) {}
+  bool BeginComponent(const ComponentRecord& component) override {
+    ComponentRecord copy = component;
+    copy.children.clear();
+    auto& siblings = open_.empty() ? top : open_.back()->children;
+    siblings.push_back(std::move(copy));
+    if (component.name == skip_) return false;
+    open_.push_back(&siblings.back());
+    return true;
+  }
+  void EndComponent() override { open_.pop_back(); }
+
+  std::vector<ComponentRecord> top;
+
+ private:
+  std::string skip_;
+  std::vector<ComponentRecord*> open_;
+};
+
+TEST(ComponentListStreaming, HandsOverWhatTheTreeHolds) {
+  const std::string data = SampleList();
+  ByteReader tree(data);
+  const std::vector<ComponentRecord> expected = ReadComponentList(tree);
+  ByteReader streamed(data);
+  Collector collector;
+  ReadComponentList(streamed, collector);
+  EXPECT_EQ(streamed.Position(), tree.Position());
+  ByteWriter a, b;
+  WriteComponentList(a, expected);
+  WriteComponentList(b, collector.top);
+  EXPECT_EQ(a.Data(), b.Data());
+}
+
+TEST(ComponentListStreaming, SkipsTheChildrenItIsToldTo) {
+  const std::string data = SampleList();
+  ByteReader in(data);
+  Collector collector("DetailBand1");
+  ReadComponentList(in, collector);
+  EXPECT_TRUE(in.AtEnd());
+  ASSERT_EQ(collector.top.size(), 2u);
+  EXPECT_TRUE(collector.top[0].children.empty());
+  EXPECT_EQ(collector.top[1].name, "Title");
+}
+
+// Streaming and skipping fail on exactly the inputs the tree reader refuses,
+// and otherwise stop where it stops.
+TEST(ComponentListStreaming, FailsWhereTheTreeReaderFails) {
+  std::vector<std::string> inputs = {
+      SampleList(),
+      Hex("00 FF"),
+      Hex("'TPF1' 08 'TQRShape' 00 00 00 00"),
+      Hex("'TP'"),
+      Hex("'TPF0' F2 06 01 'x' 01 'A' 00 00 00 00"),
+      Hex("'TPF0' F2 02 05 01 'A' 00 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 00 F0 00 00 00 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 01 'p' 15 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 01 'p' 0C FF FF FF 7F 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 01 'p' 12 FF FF FF 7F 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 01 'p' 0E 01 05 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 01 'p' 0E 02 03 01 00 00 00 00 00"),
+      Hex("'TPF0' 01 'A' 00 01 'p' 0B 01 'a' 00 01 'q' 11 00 00 00 00 00 00 00 00 00 00 00"),
+  };
+  std::string deep = "TPF0";
+  for (int i = 0; i < 100; ++i) deep += Hex("01 'A' 00 00");
+  inputs.push_back(deep);
+  std::string deepValue = Hex("'TPF0' 01 'A' 00 01 'p'") + std::string(100, '\x01');
+  inputs.push_back(deepValue);
+  const std::string sample = SampleList();
+  for (std::size_t length = 0; length < sample.size(); ++length)
+    inputs.push_back(sample.substr(0, length));
+  const std::filesystem::path dir = std::filesystem::path(QR2FR_SOURCE_DIR) / "tests/stream/data";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  auto outcome = [](const std::string& data, auto read) -> std::optional<std::size_t> {
+    ByteReader in(data);
+    try {
+      read(in);
+      return in.Position();
+    } catch (const EReadError&) {
+      return std::nullopt;
+    }
+  };
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const auto tree = outcome(inputs[i], [](ByteReader& in) { ReadComponentList(in); });
+    const auto skip = outcome(inputs[i], [](ByteReader& in) { SkipComponentList(in); });
+    const auto streamed = outcome(inputs[i], [](ByteReader& in) {
+      Collector collector;
+      ReadComponentList(in, collector);
+    });
+    EXPECT_EQ(skip, tree) << "input " << i;
+    EXPECT_EQ(streamed, tree) << "input " << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The account of a conversion: what became of every band and printable
+// object that was read, and of every report of a run, so that an operator can
+// tell afterwards what was left out and where.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qr2fr {
+
+class TComponent;
+class TForm;
+
+// Why an object did not reach the converted report. The keys are stable:
+// scripts read them from the account file.
+enum class LeftOutReason {
+  UnknownClass,         // no conversion for its class
+  InsideLeftOutObject,  // stored inside an object that was left out
+  OutsideAnyBand,       // lies on the report, and is not of a class taken from there
+  EmptyBandSkipped,     // a band without objects, with empty bands skipped
+  InsidePrintable,      // placed inside another printable object
+  NotOnReport,          // neither on the report nor on one of its bands
+};
+std::string_view ReasonKey(LeftOutReason reason);
+// A short phrase for people ("unknown class").
+std::string_view ReasonText(LeftOutReason reason);
+
+struct AccountedObject {
+  std::string className;
+  std::string name;
+  std::string parent;  // the holding band or object; kReportParent for the report
+  bool band = false;
+  bool converted = false;
+  std::string outputName;                              // converted: its name in the output
+  LeftOutReason reason = LeftOutReason::UnknownClass;  // left out: why
+};
+
+// Parent name written for objects that lie on the report itself.
+inline constexpr std::string_view kReportParent = "(report)";
+
+// What became of one report of a run.
+enum class ReportOutcome {
+  Converted,         // converted (and, in a batch, written back)
+  AlreadyConverted,  // began with "<?xml"
+  Empty,             // no stored report
+  NotConvertible,    // the stored report gives no page; see detail
+  Failed,            // an error stopped its conversion (in a batch, the run); see detail
+};
+std::string_view OutcomeKey(ReportOutcome outcome);
+
+struct ObjectCounts {
+  std::size_t read = 0;
+  std::size_t converted = 0;
+};
+
+struct ReportAccount {
+  std::string report;  // the report's name (file or acReport)
+  std::string form;    // acFormName, in a batch
+  ReportOutcome outcome = ReportOutcome::Converted;
+  std::string detail;                    // why it was not converted
+  std::vector<AccountedObject> objects;  // in the order they were loaded
+  std::vector<std::string> messages;     // each once, in the reports' code page
+  std::size_t sizeBefore = 0;            // bytes of the stored report
+  std::size_t sizeAfter = 0;             // bytes of the document written
+  double seconds = 0;
+
+  ObjectCounts Bands() const;
+  ObjectCounts Objects() const;  // printable objects (everything but bands)
+  std::size_t LeftOutCount() const;
+  void AddMessage(std::string_view text);
+};
+
+// Left-out objects of a whole run by class, for the summary line.
+std::map<std::string, std::size_t> LeftOutByClass(const std::vector<ReportAccount>& reports);
+
+// One line for people: "412 converted, 30 already converted, 2 empty,
+// 3 not converted; 17 objects left out (TQRChart 12, TQRPBand 5)".
+std::string SummaryLine(const std::vector<ReportAccount>& reports);
+
+// Collects, during one conversion pass, what became of each object.
+class ObjectLedger {
+ public:
+  void Clear() { outcomes_.clear(); }
+  void Converted(const TComponent& object, std::string outputName);
+  void LeftOut(const TComponent& object, LeftOutReason reason);
+  bool Knows(const TComponent& object) const { return outcomes_.contains(&object); }
+
+  // Every band and printable object the holder owns, in ownership order;
+  // objects the pass did not reach get the reason their place explains, and
+  // the message for an unknown class when nothing else gave one.
+  std::vector<AccountedObject> Settle(const TForm& holder);
+
+ private:
+  struct Outcome {
+    bool converted;
+    std::string outputName;
+    LeftOutReason reason;
+  };
+  std::unordered_map<const TComponent*, Outcome> outcomes_;
+};
+
+}  // namespace qr2fr
