@@ -229,9 +229,9 @@ int Render(const RenderArgs& args) {
     return kExitUsage;
   }
 
-  render::OffscreenGui gui;
   RenderMessages messages(path);
   try {
+    const render::OffscreenGui gui;
     const std::vector<Sheet> sheets =
         compare ? CompareSheets(args, messages) : SingleSheets(args, messages);
     const std::string document = render::RenderDocument(sheets, format, args.dpi);

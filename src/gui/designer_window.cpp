@@ -191,6 +191,7 @@ void DesignerWindow::CreateWidgets() {
   auto* propertyDock = new QDockWidget(tr("Properties"), this);
   propertyDock->setObjectName("PropertiesDock");
   propertyDock->setWidget(properties_);
+  properties_->setMinimumWidth(320);
   addDockWidget(Qt::RightDockWidgetArea, propertyDock);
   viewMenu_->addSeparator();
   viewMenu_->addAction(treeDock->toggleViewAction());
@@ -227,7 +228,7 @@ void DesignerWindow::CreateStatusBar() {
 void DesignerWindow::ReadSettings() {
   QSettings settings;
   settings.beginGroup(kSettingsGroup);
-  if (!restoreGeometry(settings.value("geometry").toByteArray())) resize(1100, 760);
+  if (!restoreGeometry(settings.value("geometry").toByteArray())) resize(1280, 860);
   restoreState(settings.value("state").toByteArray());
   view_->SetZoom(settings.value("zoom", 1.0).toDouble());
   settings.endGroup();

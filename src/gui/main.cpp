@@ -10,6 +10,7 @@
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "eventlog/event_log.h"
+#include "gui/designer_screenshot.h"
 #include "gui/main_window.h"
 
 namespace {
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
         });
       });
     }
+    // The designer's screenshot: the report list, one row double-clicked.
+    if (const QString shot = qEnvironmentVariable("QR2FR_DESIGNER_SCREENSHOT"); !shot.isEmpty())
+      qr2fr::ScheduleDesignerScreenshot(window, shot,
+                                        qEnvironmentVariableIntValue("QR2FR_DESIGNER_ROW"));
     status = QApplication::exec();
   }
   qr2fr::FreeEventLog();  // its timer belongs to this event loop

@@ -20,10 +20,14 @@
 #include <climits>
 #include <exception>
 
+#include "app/report_rows.h"
 #include "base/codepage.h"
+#include "data/kv_datasource.h"
 #include "engine/conversion_account.h"
 #include "eventlog/event_log.h"
+#include "gui/designer_window.h"
 #include "gui/report_list_model.h"
+#include "gui/single_report.h"
 
 namespace qr2fr {
 namespace {
@@ -191,6 +195,7 @@ void TMainQRFR::CreateReportList() {
   cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   cxGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   cxGrid1->horizontalHeader()->setHighlightSections(false);
+  connect(cxGrid1, &QTableView::doubleClicked, this, &TMainQRFR::cxGrid1DBTableView1DblClick);
 }
 
 void TMainQRFR::CreateLogPane() {
@@ -345,6 +350,29 @@ void TMainQRFR::dxBarButton2Click() {
   RunCommand([this] {
     if (run_.ShowReportList()) run_.ReadListRows();
   });
+}
+
+void TMainQRFR::cxGrid1DBTableView1DblClick(const QModelIndex& index) {
+  if (run_.Running() || !index.isValid()) return;
+  TkvDataSource& dsource = run_.dsource();
+  if (!dsource.DatasetActive()) return;
+  try {
+    if (!MoveToListRow(dsource, index.row())) return;
+    const std::string data = FieldBytes(dsource, "acReportData");
+    const std::string form = ReportCodePage().FromUtf8(FieldText(dsource, "acFormName"));
+    SingleReportOptions options;
+    options.conversionTable = S(EdConversionTable->text());
+    if (CheckSetFont->isChecked())
+      options.fontName = ReportCodePage().FromUtf8(S(EdFontCombo->currentText()));
+    if (CheckDecreaseFont->isChecked()) options.decreaseFontSize = EdDecreaseFontSize->value();
+    InstallReportDesigner();
+    DesignSingleReport(data, form, options,
+                       [this](const std::string& formName, const std::string& dataset) {
+                         run_.CreateFormAndDataset(formName, dataset);
+                       });
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
 }
 
 }  // namespace qr2fr

@@ -14,6 +14,7 @@ class QCheckBox;
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPlainTextEdit;
 class QSpinBox;
 class QTableView;
@@ -52,6 +53,9 @@ class TMainQRFR : public QMainWindow {
   void dxBarButton1Click();
   void dxBarButton2Click();
   void EdConversionTableClick();
+  // Double click on the report list: the row's report, converted in memory,
+  // in the report designer; nothing is written back.
+  void cxGrid1DBTableView1DblClick(const QModelIndex& index);
 
   QAction* dxBarButton1 = nullptr;
   QAction* dxBarButton2 = nullptr;

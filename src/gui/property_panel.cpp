@@ -136,6 +136,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent) {
   table_ = new QTableWidget(0, 2, this);
   table_->setHorizontalHeaderLabels({tr("Property"), tr("Value")});
   table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setColumnWidth(0, 150);
   table_->verticalHeader()->hide();
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   text_ = new QPlainTextEdit(this);
@@ -183,6 +184,8 @@ void PropertyPanel::AddProperties(TPersistent& object, const QString& prefix) {
       continue;
     }
     if (!prop->get) continue;
+    // Name and geometry have their own rows at the top.
+    if (prefix.isEmpty() && (name == "Name" || Geometry(*object_, name))) continue;
     AddRow(name, ValueText(*prop, prop->get(object)), prop->set && Editable(prop->kind));
   }
 }
@@ -206,7 +209,6 @@ void PropertyPanel::Fill() {
   }
   text_->setEnabled(memo != nullptr);
   text_->setPlainText(memo ? Screen(JoinLines(memo->Memo)).replace("\r\n", "\n") : QString());
-  table_->resizeColumnToContents(0);
   filling_ = false;
 }
 

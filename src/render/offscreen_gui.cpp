@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <stdexcept>
+
 namespace qr2fr::render {
 namespace {
 int argc = 1;
@@ -19,7 +21,13 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 OffscreenGui::OffscreenGui() {
-  if (QCoreApplication::instance()) return;
+  if (QCoreApplication::instance()) {
+    // A plain application object cannot draw text, and a second one cannot be made.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      throw std::runtime_error(
+          "drawing needs a GUI application object, and this program made another kind");
+    return;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(QuietHandler);
   app_ = std::make_unique<QGuiApplication>(argc, argv);

@@ -7,17 +7,35 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "render/offscreen_gui.h"
 
 namespace qr2fr::cli {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+
+// Drawing needs a GUI application object, and a process can have only one
+// application object: it is made before any test could make a plain one.
+class GuiFirst final : public testing::Environment {
+ public:
+  void SetUp() override { gui_ = std::make_unique<render::OffscreenGui>(); }
+  // Static objects of other tests may still use it at exit; it stays.
+  void TearDown() override { kept_ = gui_.release(); }
+
+ private:
+  std::unique_ptr<render::OffscreenGui> gui_;
+  static inline render::OffscreenGui* kept_ = nullptr;  // still reachable, not leaked
+};
+
+[[maybe_unused]] testing::Environment* const kGuiFirst =
+    testing::AddGlobalTestEnvironment(new GuiFirst);  // gtest owns it
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -16,15 +16,19 @@ class WidgetEnvironment final : public testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
   }
-  void TearDown() override { app_.reset(); }
+  // Objects of static lifetime (the event log's flush timer) are destroyed
+  // after the tests and still need the application: it stays until exit.
+  void TearDown() override { kept_ = app_.release(); }
 
  private:
-  int argc_ = 1;
-  char name_[16] = "test_gui";
-  char* argv_[2] = {name_, nullptr};
+  // The application keeps referring to its arguments; they outlive it.
+  static inline int argc_ = 1;
+  static inline char name_[16] = "test_gui";
+  static inline char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
+  static inline QApplication* kept_ = nullptr;  // still reachable, not leaked
 };
 
 }  // namespace qr2fr
