@@ -66,22 +66,6 @@ class Busy {
 
 }  // namespace
 
-const char* OutcomeName(ReportOutcome outcome) {
-  switch (outcome) {
-    case ReportOutcome::Converted:
-      return "converted";
-    case ReportOutcome::AlreadyConverted:
-      return "already converted";
-    case ReportOutcome::Empty:
-      return "empty";
-    case ReportOutcome::NotConvertible:
-      return "not convertible";
-    case ReportOutcome::Failed:
-      return "failed";
-  }
-  return "";
-}
-
 TBatchRun::TBatchRun()
     : window_(&Application().Create<TComponent>()), recordedBefore_(qr::RecordReferences()) {
   window_->SetName("MainQRFR");
@@ -217,7 +201,7 @@ BatchSummary TBatchRun::ConvertReports() {
       case ReportOutcome::Empty:
         ++summary.empty;
         break;
-      case ReportOutcome::NotConvertible:
+      case ReportOutcome::NotConverted:
         ++summary.notConvertible;
         break;
       case ReportOutcome::Failed:
@@ -293,7 +277,7 @@ ReportResult TBatchRun::ConvertRow() {
   } catch (const ENoReport& e) {
     // The stored report is kept: an empty document must never replace it.
     Log(result.report + ": not converted: " + e.what());
-    result.outcome = ReportOutcome::NotConvertible;
+    result.outcome = ReportOutcome::NotConverted;
     result.detail = e.what();
     showRow(stored);
     return result;

@@ -56,7 +56,7 @@ struct ReportResult {
   std::string report;  // acReport, UTF-8
   std::string formName;
   ReportOutcome outcome = ReportOutcome::Converted;
-  std::string detail;  // why, for NotConvertible and Failed
+  std::string detail;  // why, for NotConverted and Failed
   std::uint64_t oldSize = 0;
   std::uint64_t newSize = 0;
   ReportAccount account;  // texts in the reports' code page
@@ -163,7 +163,5 @@ class TBatchRun {
   bool running_ = false;
   bool recordedBefore_ = false;
 };
-
-const char* OutcomeName(ReportOutcome outcome);
 
 }  // namespace qr2fr

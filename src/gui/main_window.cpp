@@ -220,7 +220,7 @@ void TMainQRFR::ConnectRun() {
   };
   run_.OnReportDone = [this](const ReportResult& result) {
     statusBar()->showMessage(
-        QString("%1: %2").arg(Q(result.report), QLatin1String(OutcomeName(result.outcome))));
+        QString("%1: %2").arg(Q(result.report), QString::fromUtf8(OutcomeKey(result.outcome))));
   };
 }
 
