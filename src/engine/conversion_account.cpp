@@ -56,7 +56,7 @@ std::string_view OutcomeKey(ReportOutcome outcome) {
       return "already-converted";
     case ReportOutcome::Empty:
       return "empty";
-    case ReportOutcome::NotConvertible:
+    case ReportOutcome::NotConverted:
       return "not-converted";
     case ReportOutcome::Failed:
       return "failed";
@@ -124,7 +124,7 @@ std::string SummaryLine(const std::vector<ReportAccount>& reports) {
   std::string line = std::to_string(outcomes[ReportOutcome::Converted]) + " converted, " +
                      std::to_string(outcomes[ReportOutcome::AlreadyConverted]) +
                      " already converted, " + std::to_string(outcomes[ReportOutcome::Empty]) +
-                     " empty, " + std::to_string(outcomes[ReportOutcome::NotConvertible]) +
+                     " empty, " + std::to_string(outcomes[ReportOutcome::NotConverted]) +
                      " not converted";
   if (outcomes[ReportOutcome::Failed])
     line += ", " + std::to_string(outcomes[ReportOutcome::Failed]) + " failed";

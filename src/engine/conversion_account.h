@@ -47,7 +47,7 @@ enum class ReportOutcome {
   Converted,         // converted (and, in a batch, written back)
   AlreadyConverted,  // began with "<?xml"
   Empty,             // no stored report
-  NotConvertible,    // the stored report gives no page; see detail
+  NotConverted,      // the stored report gives no page; see detail
   Failed,            // an error stopped its conversion (in a batch, the run); see detail
 };
 std::string_view OutcomeKey(ReportOutcome outcome);

@@ -69,7 +69,7 @@ std::string ConvertStoredReport(std::string storedReport, const ConversionOption
     finish(ReportOutcome::Converted, std::string(), document.size());
     return document;
   } catch (const ENoReport& e) {
-    finish(sizeBefore == 0 ? ReportOutcome::Empty : ReportOutcome::NotConvertible, e.what(), 0);
+    finish(sizeBefore == 0 ? ReportOutcome::Empty : ReportOutcome::NotConverted, e.what(), 0);
     throw;
   } catch (const std::exception& e) {
     finish(ReportOutcome::Failed, e.what(), 0);

@@ -207,7 +207,7 @@ TEST_F(ConversionAccount, ReportsThatDoNotConvertSayWhy) {
 
   ReportAccount broken;
   EXPECT_THROW(ConvertStoredReport("garbage", {}, {}, &broken), ENoReport);
-  EXPECT_EQ(broken.outcome, ReportOutcome::NotConvertible);
+  EXPECT_EQ(broken.outcome, ReportOutcome::NotConverted);
   EXPECT_THAT(broken.detail, testing::HasSubstr("no report"));
   EXPECT_EQ(broken.sizeBefore, 7u);
   EXPECT_EQ(broken.sizeAfter, 0u);
@@ -226,7 +226,7 @@ TEST(SummaryLine, CountsOutcomesAndLeftOutClasses) {
   run.push_back(WithLeftOut(ReportOutcome::Converted, {"TQRPBand", "TQRPBand", "TQRChart"}));
   run.push_back(WithLeftOut(ReportOutcome::AlreadyConverted, {}));
   run.push_back(WithLeftOut(ReportOutcome::Empty, {}));
-  run.push_back(WithLeftOut(ReportOutcome::NotConvertible, {}));
+  run.push_back(WithLeftOut(ReportOutcome::NotConverted, {}));
   EXPECT_EQ(SummaryLine(run),
             "4 converted, 1 already converted, 1 empty, 1 not converted; "
             "6 objects left out (TQRChart 4, TQRPBand 2)");
@@ -252,7 +252,7 @@ TEST(AccountJson, HasAVersionAndOneEntryPerReport) {
   notConverted.report =
       "\x8a"
       "ifre";  // a code-page letter, written in UTF-8
-  notConverted.outcome = ReportOutcome::NotConvertible;
+  notConverted.outcome = ReportOutcome::NotConverted;
   notConverted.detail = "the stored report holds no report that can be converted";
 
   const auto json = nlohmann::json::parse(AccountJson("batch", {account, notConverted}));
