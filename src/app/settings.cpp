@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 namespace qr2fr {
 namespace fs = std::filesystem;

@@ -17,6 +17,7 @@
 #include "base/messages.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
+#include "cli/placeholder_discovery.h"
 #include "data/kv_database.h"
 #include "engine/account_json.h"
 #include "engine/report_conversion.h"
@@ -39,35 +40,6 @@ struct ConvertArgs {
   std::optional<int> decreaseFont;
   std::optional<int> codePage;
   std::string summary;  // account file, when asked for
-};
-
-// Stands in for the main window: it owns the placeholder modules for the
-// whole run, so every report of the run sees the ones made before. Its
-// database is never connected: placeholder datasets are never opened.
-class DiscoveryOwner {
- public:
-  DiscoveryOwner() : window_(&Application().Create<TComponent>()) {
-    db_ = &window_->Create<TkvDatabase>();
-    db_->SetConnectionType(ctSDAC);
-    placeholders_.emplace(*window_, *db_);
-    window_->SetName("MainQRFR");
-    qr::RecordReferences() = true;
-  }
-  ~DiscoveryOwner() {
-    qr::RecordReferences() = false;
-    placeholders_.reset();
-    Application().Free(*window_);
-  }
-  TFormAndDataset Handler() {
-    return [this](const std::string& form, const std::string& dataset) {
-      placeholders_->CreateFormAndDataset(form, dataset);
-    };
-  }
-
- private:
-  ComponentRef<TComponent> window_;
-  ComponentRef<TkvDatabase> db_;
-  std::optional<TPlaceholderDatasets> placeholders_;
 };
 
 // Messages of one report's conversion, each shown once (both passes of the
@@ -121,7 +93,7 @@ int ConvertAll(const ConvertArgs& args) {
     }
   }
 
-  DiscoveryOwner discovery;
+  PlaceholderDiscovery discovery;
   const bool progress = args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO);
   int failures = 0;
   std::vector<ReportAccount> accounts;

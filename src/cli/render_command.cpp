@@ -17,6 +17,7 @@
 #include "base/messages.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
+#include "cli/placeholder_discovery.h"
 #include "data/kv_database.h"
 #include "engine/report_conversion.h"
 #include "frmodel/fr_report.h"
@@ -86,36 +87,6 @@ class RenderMessages final : public MessageSink {
   std::string last_;
 };
 
-// The placeholder modules that dataset discovery creates, for one run.
-class Discovery {
- public:
-  Discovery() : owner_(&Application().Create<TComponent>()) {
-    // Placeholder datasets come from a database that never connects.
-    db_ = &owner_->Create<TkvDatabase>();
-    db_->SetConnectionType(ctSDAC);
-    placeholders_.emplace(*owner_, *db_);
-    qr::RecordReferences() = true;
-  }
-  ~Discovery() {
-    qr::RecordReferences() = false;
-    placeholders_.reset();
-    Application().Free(*owner_);
-  }
-  Discovery(const Discovery&) = delete;
-  Discovery& operator=(const Discovery&) = delete;
-
-  TFormAndDataset Handler() {
-    return [this](const std::string& form, const std::string& dataset) {
-      placeholders_->CreateFormAndDataset(form, dataset);
-    };
-  }
-
- private:
-  ComponentRef<TComponent> owner_;
-  ComponentRef<TkvDatabase> db_;
-  std::optional<TPlaceholderDatasets> placeholders_;
-};
-
 std::vector<PageScene> DocumentScenes(std::string_view xml, RenderMessages& messages) {
   TfrxReport report;
   for (const std::string& warning : LoadReportFromXml(report, xml)) messages.ShowMessage(warning);
@@ -171,7 +142,7 @@ std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& message
   if (IsXmlDocument(bytes))
     throw std::runtime_error("the report is already converted; draw it without --compare");
   if (bytes.empty()) throw std::runtime_error("the file is empty");
-  Discovery discovery;
+  PlaceholderDiscovery discovery;
   // Read first, so that a report that cannot be read says so in its own words.
   StoredReportScene(bytes, messages);
   const std::string xml =

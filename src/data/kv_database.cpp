@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/ini_file.h"
 #include "base/rtti.h"
-#include "data/ini_section.h"
+#include "data/data_error.h"
 #include "data/kv_dataset.h"
 #include "data/kv_datasource.h"
 
@@ -123,12 +124,21 @@ TkvDataset* TkvDatabase::NewDataset(TComponent* owner) {
 }
 
 void TkvDatabase::LoadFromIni(const std::filesystem::path& fileName, const std::string& section) {
-  const IniSection ini = IniSection::Load(fileName, section);
-  Username = ini.ReadString("USERNAME", "");
-  Password = ini.ReadString("PASSWORD", "");
-  DatabaseName = ini.ReadString("DATABASE", "");
-  Server = ini.ReadString("SERVER", "");
-  switch (ini.ReadInteger("DATABASE_TYPE", 1)) {
+  IniFile file;
+  try {
+    file = IniFile::Load(fileName);
+  } catch (const std::runtime_error& e) {
+    throw EDatabaseError(e.what());
+  }
+  const auto read = [&](std::string_view key) { return file.ReadString(section, key, ""); };
+  const auto readInteger = [&](std::string_view key, long long fallback) {
+    return file.ReadInteger(section, key, fallback);
+  };
+  Username = read("USERNAME");
+  Password = read("PASSWORD");
+  DatabaseName = read("DATABASE");
+  Server = read("SERVER");
+  switch (readInteger("DATABASE_TYPE", 1)) {
     case 0:
       SetDatabaseType(kvdbtSQL);
       break;
@@ -141,7 +151,7 @@ void TkvDatabase::LoadFromIni(const std::filesystem::path& fileName, const std::
     default:
       break;
   }
-  switch (ini.ReadInteger("CONNECTION_TYPE", 1)) {
+  switch (readInteger("CONNECTION_TYPE", 1)) {
     case 1:
       SetConnectionType(ctSDAC);
       break;
@@ -154,7 +164,7 @@ void TkvDatabase::LoadFromIni(const std::filesystem::path& fileName, const std::
     default:
       break;
   }
-  UseWindowsAuthentication = ini.ReadBool("WINDOWS_AUTH", false);
+  UseWindowsAuthentication = readInteger("WINDOWS_AUTH", 0) != 0;
 }
 
 TkvDatabase* DefaultDatabase() {

@@ -21,7 +21,7 @@
 
 #include "../app/report_table.h"
 #include "../app/temp_folder.h"
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "engine/field_table.h"
 #include "eventlog/event_log.h"
 #include "gui/main_window.h"
