@@ -19,6 +19,8 @@ MessageSink* SetMessageSink(MessageSink* sink) {
 }
 
 CapturedMessages::CapturedMessages() : previous_(SetMessageSink(this)) {}
-CapturedMessages::~CapturedMessages() { SetMessageSink(previous_); }
+CapturedMessages::~CapturedMessages() {
+  SetMessageSink(previous_);
+}
 
 }  // namespace qr2fr

@@ -30,8 +30,7 @@ constexpr char kErrorInReportFile[] = "Error in reportfile";
 struct BadReportFile {};
 
 bool IsDataComponent(const TComponent& c) {
-  return MetaCast<TDataSet>(&c) || MetaCast<TDataSource>(&c) ||
-         MetaCast<TField>(&c);
+  return MetaCast<TDataSet>(&c) || MetaCast<TDataSource>(&c) || MetaCast<TField>(&c);
 }
 
 bool CountsAsDataSource(const TComponent& c) {
@@ -82,8 +81,7 @@ void DeriveCaption(TComponent& c) {
   } else if (auto* memo = MetaCast<TQRMemo>(&c); memo && memo->Caption.empty()) {
     // A memo shows its lines; without this its text would be lost.
     memo->Caption = JoinLines(memo->Lines);
-  } else if (auto* exprMemo = MetaCast<TQRExprMemo>(&c);
-             exprMemo && exprMemo->Caption.empty()) {
+  } else if (auto* exprMemo = MetaCast<TQRExprMemo>(&c); exprMemo && exprMemo->Caption.empty()) {
     exprMemo->Caption = JoinLines(exprMemo->Lines);
   }
 }

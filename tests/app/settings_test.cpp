@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "base/ini_file.h"
 #include "app/settings.h"
+#include "base/ini_file.h"
 #include "temp_folder.h"
 
 namespace qr2fr {
