@@ -17,7 +17,9 @@ fi
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
 
 if [ "${QR2FR_SKIP_SANITIZERS:-0}" != 1 ]; then
-  "$root/scripts/build.sh" "$root/build-sanitize" -DQR2FR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQR2FR_BENCH=OFF
+  # Line tables are all the sanitizers' stack traces need, and they build faster.
+  "$root/scripts/build.sh" "$root/build-sanitize" -DQR2FR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQR2FR_BENCH=OFF
   (cd "$root/build-sanitize" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$root/tests/lsan-suppressions.txt" \
