@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -14,20 +14,32 @@
 
 namespace qr2fr {
 
-std::string EscapeXmlAttribute(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '&' && text.substr(i + 1, 5) == "quot;") {
       out += "&#34;";
       i += 5;
     } else if (c == '\r' || c == '\n' || c == '"' || c == '&' || c == '<' || c == '>') {
-      out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+      char reference[8];
+      char* end = std::to_chars(reference, reference + sizeof reference, static_cast<int>(c)).ptr;
+      out += "&#";
+      out.append(reference, end);
+      out += ';';
     } else {
       out += c;
     }
   }
+}
+
+}  // namespace
+
+std::string EscapeXmlAttribute(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -100,8 +112,10 @@ class DocumentWriter {
 
  private:
   void WriteObject(const TfrxComponent& object, int level) {
-    const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
-    out_ += indent + "<" + std::string(object.ClassName());
+    const auto indent = static_cast<std::size_t>(level) * 2;
+    out_.append(indent, ' ');
+    out_ += '<';
+    out_ += object.ClassName();
     kept_ = object.KeptAttributes.empty() ? nullptr : &object.KeptAttributes;
     keptWritten_.assign(object.KeptAttributes.size(), false);
     WriteKeptAfter("");
@@ -109,10 +123,11 @@ class DocumentWriter {
     const bool nameless =
         object.Name().empty() && dynamic_cast<const TfrxUnknownObject*>(&object) != nullptr;
     if (&object != &report_ && !nameless) {
-      Attribute("Name", EscapeXmlAttribute(object.Name()));
+      TextAttribute("Name", object.Name());
       WriteKeptAfter("Name");
     }
-    WriteProperties(object, object, object.Class(), "");
+    path_.clear();
+    WriteProperties(object, object, object.Class());
     WriteTail(object);
     WriteRestOfKept();
     if (object.Objects().empty()) {
@@ -121,69 +136,83 @@ class DocumentWriter {
     }
     out_ += ">\r\n";
     for (const TfrxComponent* child : object.Objects()) WriteObject(*child, level + 1);
-    out_ += indent + "</" + std::string(object.ClassName()) + ">\r\n";
+    out_.append(indent, ' ');
+    out_ += "</";
+    out_ += object.ClassName();
+    out_ += ">\r\n";
   }
 
-  void WriteProperties(const TfrxComponent& owner, const TPersistent& object, const ClassInfo& info,
-                       const std::string& prefix) {
+  // Writes the properties of object (owner itself or one of its sub-objects)
+  // under the dotted prefix that path_ holds.
+  void WriteProperties(const TfrxComponent& owner, const TPersistent& object,
+                       const ClassInfo& info) {
+    const std::size_t prefixLength = path_.size();
     for (const PropInfo* prop : info.AllProps()) {
       if (prop->stored && !prop->stored(object)) continue;
-      const std::string name = prefix + prop->name;
+      path_.resize(prefixLength);
+      path_ += prop->name;
+      const std::size_t nameLength = path_.size();
       switch (prop->kind) {
         case PropKind::Integer:
         case PropKind::Set: {
           const auto value = std::get<std::int64_t>(prop->get(object));
-          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, name)) break;
-          Attribute(name, std::to_string(value));
+          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, path_)) break;
+          char digits[24];
+          const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+          Attribute(path_, std::string_view(digits, static_cast<std::size_t>(end - digits)));
           break;
         }
         case PropKind::Boolean: {
           const auto value = std::get<std::int64_t>(prop->get(object));
-          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, name)) break;
-          Attribute(name, value ? "True" : "False");
+          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, path_)) break;
+          Attribute(path_, value ? "True" : "False");
           break;
         }
         case PropKind::Enumeration: {
           const auto value = std::get<std::int64_t>(prop->get(object));
-          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, name)) break;
-          Attribute(name, std::string(prop->enumInfo->Name(value)));
+          if (prop->defaultValue && *prop->defaultValue == value && !Stored(owner, path_)) break;
+          Attribute(path_, prop->enumInfo->Name(value));
           break;
         }
         case PropKind::Float: {
           const double value = std::get<double>(prop->get(object));
-          if (prop->floatDefault && *prop->floatDefault == value && !Stored(owner, name)) break;
-          Attribute(name, FormatFloat(value));
+          if (prop->floatDefault && *prop->floatDefault == value && !Stored(owner, path_)) break;
+          FloatText text;
+          Attribute(path_, FormatFloat(value, text));
           break;
         }
         case PropKind::String: {
           const auto value = std::get<std::string>(prop->get(object));
-          if (!value.empty() || Stored(owner, name)) Attribute(name, EscapeXmlAttribute(value));
+          if (!value.empty() || Stored(owner, path_)) TextAttribute(path_, value);
           break;
         }
         case PropKind::StringList: {
           const auto lines = std::get<std::vector<std::string>>(prop->get(object));
-          Attribute(name + ".Text", EscapeXmlAttribute(JoinLines(lines)));
-          WriteKeptAfter(name + ".Text");
+          path_ += ".Text";
+          TextAttribute(path_, JoinLines(lines));
+          WriteKeptAfter(path_);
           break;
         }
         case PropKind::Component: {
           const TComponent* target = std::get<TComponent*>(prop->get(object));
-          const auto it = owner.UnresolvedRefs.find(name);
           if (target) {
-            Attribute(name, EscapeXmlAttribute(report_.ReferenceText(*target)));
-          } else if (it != owner.UnresolvedRefs.end() &&
-                     (!it->second.empty() || Stored(owner, name))) {
-            Attribute(name, EscapeXmlAttribute(it->second));
+            TextAttribute(path_, report_.ReferenceText(*target));
+          } else if (const auto it = owner.UnresolvedRefs.find(path_);
+                     it != owner.UnresolvedRefs.end() &&
+                     (!it->second.empty() || Stored(owner, path_))) {
+            TextAttribute(path_, it->second);
           }
           break;
         }
         case PropKind::Object: {
           const TPersistent* sub = prop->object(const_cast<TPersistent&>(object));
-          WriteProperties(owner, *sub, *prop->objectClass, name + ".");
+          path_ += '.';
+          WriteProperties(owner, *sub, *prop->objectClass);
           break;
         }
       }
-      WriteKeptAfter(name);
+      path_.resize(nameLength);
+      WriteKeptAfter(path_);
     }
   }
 
@@ -198,7 +227,7 @@ class DocumentWriter {
     for (std::size_t i = 0; i < kept_->size(); ++i) {
       if (keptWritten_[i] || !SameTextAscii((*kept_)[i].after, anchor)) continue;
       keptWritten_[i] = true;
-      Attribute((*kept_)[i].name, EscapeXmlAttribute((*kept_)[i].value));
+      TextAttribute((*kept_)[i].name, (*kept_)[i].value);
       // One kept attribute may follow another.
       WriteKeptAfter((*kept_)[i].name);
     }
@@ -209,7 +238,7 @@ class DocumentWriter {
     for (std::size_t i = 0; i < kept_->size(); ++i)
       if (!keptWritten_[i]) {
         keptWritten_[i] = true;
-        Attribute((*kept_)[i].name, EscapeXmlAttribute((*kept_)[i].value));
+        TextAttribute((*kept_)[i].name, (*kept_)[i].value);
       }
     kept_ = nullptr;
   }
@@ -217,7 +246,7 @@ class DocumentWriter {
   // Data of an object's own beyond its published properties, always last.
   void WriteTail(const TfrxComponent& object) {
     if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&object)) {
-      Attribute("Text", EscapeXmlAttribute(ReportCodePage().ToUtf8(JoinLines(memo->Memo))));
+      TextAttribute("Text", ReportCodePage().ToUtf8(JoinLines(memo->Memo)));
       for (const char* read : {"Text", "Memo.Text", "Memo.UTF8"}) WriteKeptAfter(read);
     } else if (const auto* rich = dynamic_cast<const TfrxRichView*>(&object)) {
       Attribute("PropData", xml_detail::HexDigits(xml_detail::RichPropData(*rich)));
@@ -236,8 +265,17 @@ class DocumentWriter {
     out_ += '"';
   }
 
+  void TextAttribute(std::string_view name, std::string_view text) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    AppendEscaped(out_, text);
+    out_ += '"';
+  }
+
   const TfrxReport& report_;
   std::string out_;
+  std::string path_;  // dotted name of the property being written
   // The kept attributes of the object being written, and which are out.
   const std::vector<TfrxComponent::KeptAttribute>* kept_ = nullptr;
   std::vector<bool> keptWritten_;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "base/application.h"
@@ -207,17 +212,33 @@ TEST_P(FloatFormat, GeneralFormatWith15Digits) {
   EXPECT_EQ(FormatFloat(*back), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FloatFormat,
-                         testing::Values(FloatCase{0, "0"}, FloatCase{10, "10"},
-                                         FloatCase{100 - 10 * 96 / 25.4, "62.2047244094488"},
-                                         FloatCase{static_cast<double>(190 * 96.0L / 25.4L),
-                                                   "718.110236220472"},
-                                         FloatCase{1.0 / 3, "0.333333333333333"},
-                                         FloatCase{1E-7, "1E-7"}, FloatCase{1E20, "1E20"},
-                                         FloatCase{-4.44089209850063E-16, "-4.44089209850063E-16"},
-                                         FloatCase{0.00001, "0.00001"}, FloatCase{1E15, "1E15"},
-                                         FloatCase{123456789012345, "123456789012345"},
-                                         FloatCase{-2.5, "-2.5"}, FloatCase{0.4, "0.4"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatFormat,
+    testing::Values(
+        FloatCase{0, "0"}, FloatCase{10, "10"}, FloatCase{100 - 10 * 96 / 25.4, "62.2047244094488"},
+        FloatCase{static_cast<double>(190 * 96.0L / 25.4L), "718.110236220472"},
+        FloatCase{1.0 / 3, "0.333333333333333"}, FloatCase{1E-7, "1E-7"}, FloatCase{1E20, "1E20"},
+        FloatCase{-4.44089209850063E-16, "-4.44089209850063E-16"}, FloatCase{0.00001, "0.00001"},
+        FloatCase{1E15, "1E15"}, FloatCase{123456789012345, "123456789012345"},
+        FloatCase{-2.5, "-2.5"}, FloatCase{0.4, "0.4"}, FloatCase{9.9999999999999999, "10"},
+        FloatCase{999999999999999.9, "1E15"},
+        FloatCase{1.23456789012345678E300, "1.23456789012346E300"},
+        FloatCase{5E-324, "4.94065645841247E-324"}));
+
+// Fifteen digits rounded exactly as the C library rounds them, for any double.
+TEST(FloatText, RoundsLikePrintfAcrossTheWholeRange) {
+  std::mt19937_64 random(12345);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) continue;
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "%.14e", value);
+    FloatText buffer;
+    const auto text = FormatFloat(value, buffer);
+    ASSERT_EQ(ParseFloat(text), value == 0 ? 0.0 : std::strtod(expected, nullptr))
+        << expected << " came out as " << text;
+  }
+}
 
 TEST(FloatText, ParsesBothSeparatorsAndRejectsGarbage) {
   EXPECT_EQ(ParseFloat("18,89765"), 18.89765);
