@@ -1,5 +1,10 @@
 #include "base/rtti.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "base/text.h"
 
 namespace qr2fr {
@@ -26,6 +31,21 @@ std::optional<std::string_view> IdentMap::ToIdent(std::int64_t value) const {
     if (v == value) return name;
   return std::nullopt;
 }
+
+namespace detail {
+
+bool NamesType(const std::type_info& type, std::string_view name) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  if (status != 0 || !demangled) return false;
+  std::string_view full(demangled.get());
+  if (const auto colons = full.rfind("::"); colons != std::string_view::npos)
+    full.remove_prefix(colons + 2);
+  return full == name;
+}
+
+}  // namespace detail
 
 bool ClassInfo::InheritsFrom(const ClassInfo& ancestor) const {
   for (const ClassInfo* c = this; c; c = c->parent)

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -118,13 +120,32 @@ class ClassRegistry {
   std::unordered_map<std::string_view, const ClassInfo*, AsciiCaseHash, AsciiCaseEqual> byName_;
 };
 
+namespace detail {
+// Whether name is the unqualified name of the C++ type.
+bool NamesType(const std::type_info& type, std::string_view name);
+
+// T's metadata, checked once to be T's own: a class that inherited its
+// parent's StaticClass would let every object of the parent pass for a T.
+template <class T>
+const ClassInfo& OwnClass() {
+  static const ClassInfo& info = []() -> const ClassInfo& {
+    const ClassInfo& own = T::StaticClass();
+    if (!NamesType(typeid(T), own.name))
+      throw std::logic_error("class metadata " + own.name + " does not describe " +
+                             typeid(T).name());
+    return own;
+  }();
+  return info;
+}
+}  // namespace detail
+
 // Downcast by class metadata: a walk up the ClassInfo chain, much cheaper
 // than dynamic_cast in loops over thousands of objects. T's metadata must
 // mirror its C++ bases; the model tests check that for every registered
 // class.
 template <class T, class From>
 auto MetaCast(From* object) -> std::conditional_t<std::is_const_v<From>, const T*, T*> {
-  if (!object || !object->InheritsFrom(T::StaticClass())) return nullptr;
+  if (!object || !object->InheritsFrom(detail::OwnClass<T>())) return nullptr;
   return static_cast<std::conditional_t<std::is_const_v<From>, const T*, T*>>(object);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/rtti.h"
 #include "base/text.h"
 #include "engine/band_script.h"
 #include "engine/conversion_steps.h"
@@ -27,11 +28,11 @@ AddUsedFieldFn UsedFieldRecorder(TQrFrpConvert& converter) {
 // for classes that have none.
 std::string PrintCondition(TQrFrpConvert& converter, const qr::TQRCustomBand& band) {
   std::string text;
-  if (const auto* group = dynamic_cast<const qr::TQRDesignGroup*>(&band)) {
+  if (const auto* group = MetaCast<qr::TQRDesignGroup>(&band)) {
     text = group->PrintExpression;
-  } else if (const auto* designBand = dynamic_cast<const qr::TQRDesignBand*>(&band)) {
+  } else if (const auto* designBand = MetaCast<qr::TQRDesignBand>(&band)) {
     text = designBand->Expression;
-  } else if (const auto* child = dynamic_cast<const qr::TQRDesignChildBand*>(&band)) {
+  } else if (const auto* child = MetaCast<qr::TQRDesignChildBand>(&band)) {
     text = child->Expression;
   }
   if (text.empty()) return text;
@@ -48,7 +49,7 @@ TfrxBand& CreateBandOfType(TQrFrpConvert& converter, const qr::TQRCustomBand& ba
       return page.CreateChild<TfrxReportTitle>();
     case TQRBandType::rbPageHeader: {
       auto& header = page.CreateChild<TfrxPageHeader>();
-      if (const auto* designBand = dynamic_cast<const qr::TQRDesignBand*>(&band))
+      if (const auto* designBand = MetaCast<qr::TQRDesignBand>(&band))
         header.PrintOnFirstPage = !designBand->NotOnFirstPage;
       return header;
     }
@@ -60,7 +61,7 @@ TfrxBand& CreateBandOfType(TQrFrpConvert& converter, const qr::TQRCustomBand& ba
     case TQRBandType::rbSummary:
       return page.CreateChild<TfrxReportSummary>();
     case TQRBandType::rbGroupHeader: {
-      const auto* group = dynamic_cast<const qr::TQRGroup*>(&band);
+      const auto* group = MetaCast<qr::TQRGroup>(&band);
       if (!group || group->Expression.empty()) return page.CreateChild<TfrxHeader>();
       ++pass.GroupHeaderCount;
       auto& header = page.CreateChild<TfrxGroupHeader>();
@@ -97,7 +98,7 @@ TfrxBand& CreateBandOfType(TQrFrpConvert& converter, const qr::TQRCustomBand& ba
 // The child band whose ParentBand is parent, if any.
 const qr::TQRChildBand* ChildBandOf(const TComponent& holder, const qr::TQRCustomBand& parent) {
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    const auto* child = dynamic_cast<const qr::TQRChildBand*>(&holder.Components(i));
+    const auto* child = MetaCast<qr::TQRChildBand>(&holder.Components(i));
     if (child && child->ParentBand.get() == &parent) return child;
   }
   return nullptr;
@@ -105,7 +106,7 @@ const qr::TQRChildBand* ChildBandOf(const TComponent& holder, const qr::TQRCusto
 
 TfrxBand* FindConvertedBand(const TfrxReport& report, const std::string& name) {
   for (std::size_t i = 0; i < report.ComponentCount(); ++i) {
-    auto* band = dynamic_cast<TfrxBand*>(&report.Components(i));
+    auto* band = MetaCast<TfrxBand>(&report.Components(i));
     if (band && band->Name() == name) return band;
   }
   return nullptr;
@@ -115,7 +116,7 @@ TfrxBand* FindConvertedBand(const TfrxReport& report, const std::string& name) {
 // this band's name is this child band's own parent, when it names this band
 // as its child.
 void LinkToParent(TQrFrpConvert& converter, const qr::TQRCustomBand& band, TfrxChild& child) {
-  const auto* qrChild = dynamic_cast<const qr::TQRChildBand*>(&band);
+  const auto* qrChild = MetaCast<qr::TQRChildBand>(&band);
   const qr::TQRCustomBand* parent = qrChild ? qrChild->ParentBand.get() : nullptr;
   if (!parent || ChildBandOf(converter.HolderForm(), *parent) != qrChild) return;
   // A parent later in the band order is not converted yet.
@@ -135,8 +136,7 @@ void NameBand(TfrxBand& target, const std::string& name) {
 void BindDataset(TQrFrpConvert& converter, const qr::TQRCustomBand& band, TfrxDataBand& target) {
   target.PrintIfDetailEmpty = true;
   qr::TDataSet* dataset = nullptr;
-  if (const auto* subDetail = dynamic_cast<const qr::TQRSubDetail*>(&band))
-    dataset = subDetail->DataSet.get();
+  if (const auto* subDetail = MetaCast<qr::TQRSubDetail>(&band)) dataset = subDetail->DataSet.get();
   if (!dataset) dataset = converter.QRReport().DataSet.get();
   if (!dataset) {
     if (converter.ShowErrors)
@@ -174,12 +174,12 @@ void AddFrameMemo(const qr::TQRCustomBand& band, TfrxBand& target) {
 void ConvertReportLevelObjects(TQrFrpConvert& converter, TfrxBand& target, const PassState& pass) {
   const TForm& holder = converter.HolderForm();
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    auto* control = dynamic_cast<TControl*>(&holder.Components(i));
+    auto* control = MetaCast<TControl>(&holder.Components(i));
     if (!control) continue;
-    const bool taken = dynamic_cast<qr::TQRCustomLabel*>(control) ||
-                       dynamic_cast<qr::TQRShape*>(control) || dynamic_cast<qr::TQRImage*>(control);
+    const bool taken = MetaCast<qr::TQRCustomLabel>(control) || MetaCast<qr::TQRShape>(control) ||
+                       MetaCast<qr::TQRImage>(control);
     if (!taken) continue;
-    const auto* report = dynamic_cast<const qr::TDesignQuickReport*>(control->Parent());
+    const auto* report = MetaCast<qr::TDesignQuickReport>(control->Parent());
     if (!report || !report->Name().empty()) continue;
     ConvertPrintable(converter, *control, target, pass);
   }
@@ -223,7 +223,7 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   }
 
   TfrxBand& target = CreateBandOfType(converter, band, pass);
-  auto* child = dynamic_cast<TfrxChild*>(&target);
+  auto* child = MetaCast<TfrxChild>(&target);
   if (child) LinkToParent(converter, band, *child);
 
   NameBand(target, band.Name());
@@ -232,8 +232,7 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   std::vector<std::string>& script = converter.Report().ScriptText;
   if (band.AlignToBottom) target.OnAfterPrint = AddAfterPrintScript(script, target.Name());
 
-  if (auto* dataBand = dynamic_cast<TfrxDataBand*>(&target))
-    BindDataset(converter, band, *dataBand);
+  if (auto* dataBand = MetaCast<TfrxDataBand>(&target)) BindDataset(converter, band, *dataBand);
   if (!child) target.Top = pass.NextBandTop;
 
   AddFrameMemo(band, target);

@@ -4,6 +4,7 @@
 
 #include "base/application.h"
 #include "base/messages.h"
+#include "base/rtti.h"
 #include "engine/conversion_steps.h"
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_printables.h"
@@ -79,8 +80,7 @@ ObjectCounts Count(const std::vector<AccountedObject>& objects, bool bands) {
 std::string ParentName(const TControl& control) {
   const TControl* parent = control.Parent();
   if (!parent) return std::string();
-  if (dynamic_cast<const qr::TQuickRep*>(parent) && parent->Name().empty())
-    return std::string(kReportParent);
+  if (MetaCast<qr::TQuickRep>(parent) && parent->Name().empty()) return std::string(kReportParent);
   return parent->Name();
 }
 
@@ -155,29 +155,28 @@ void ObjectLedger::LeftOut(const TComponent& object, LeftOutReason reason) {
 std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
   std::vector<AccountedObject> objects;
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    const auto* control = dynamic_cast<const TControl*>(&holder.Components(i));
+    const auto* control = MetaCast<TControl>(&holder.Components(i));
     if (!control || !qr::IsBandOrPrintable(control->Class())) continue;
-    const auto* unknown = dynamic_cast<const qr::TQRUnknownPrintable*>(control);
+    const auto* unknown = MetaCast<qr::TQRUnknownPrintable>(control);
 
     AccountedObject entry;
     entry.className = std::string(control->ClassName());
     entry.name = control->Name();
     entry.parent = ParentName(*control);
-    entry.band =
-        dynamic_cast<const qr::TQRCustomBand*>(control) || (unknown && unknown->StandsLikeBand());
+    entry.band = MetaCast<qr::TQRCustomBand>(control) || (unknown && unknown->StandsLikeBand());
     if (const auto it = outcomes_.find(control); it != outcomes_.end()) {
       entry.converted = it->second.converted;
       entry.outputName = it->second.outputName;
       entry.reason = it->second.reason;
-    } else if (dynamic_cast<const qr::TQRCustomBand*>(control)) {
+    } else if (MetaCast<qr::TQRCustomBand>(control)) {
       entry.reason = LeftOutReason::NotOnReport;  // every band of the report is reached
     } else if (!IsConvertible(*control)) {
       // Nothing said a word about it yet, and nothing could convert it.
       ShowMessage("Unknown object type: " + entry.className + " (" + entry.name + ")");
       entry.reason = LeftOutReason::UnknownClass;
-    } else if (dynamic_cast<const qr::TQuickRep*>(control->Parent())) {
+    } else if (MetaCast<qr::TQuickRep>(control->Parent())) {
       entry.reason = LeftOutReason::OutsideAnyBand;
-    } else if (dynamic_cast<const qr::TQRPrintable*>(control->Parent())) {
+    } else if (MetaCast<qr::TQRPrintable>(control->Parent())) {
       entry.reason = LeftOutReason::InsidePrintable;
     } else {
       entry.reason = LeftOutReason::NotOnReport;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/rtti.h"
 #include "base/text.h"
 #include "engine/conversion_steps.h"
 #include "engine/expression.h"
@@ -144,7 +145,7 @@ void ConvertRichText(const qr::TQRRichText& rich, TfrxBand& band, const PassStat
   SetViewBounds(view, rich, pass);
   if (rich.AutoStretch) {
     view.StretchMode = TfrxStretchMode::smActualHeight;
-    if (auto* dataBand = dynamic_cast<TfrxDataBand*>(&band)) dataBand->Stretched = true;
+    if (auto* dataBand = MetaCast<TfrxDataBand>(&band)) dataBand->Stretched = true;
   }
   view.RichText = ConvertRichTextFields(JoinLines(rich.Lines));
 }
@@ -167,7 +168,7 @@ void ConvertBarcode(TQrFrpConvert& converter, const qr::TBarCode& barcode, TfrxB
     ShowMessage("Usupported bar type: " +
                 std::string(barcode.BarType == qr::TBarCodeType::btITF ? "btITF" : "btITFwCheck"));
   }
-  const auto* dbBarcode = dynamic_cast<const qr::TQRDesignDBBarcode*>(&barcode);
+  const auto* dbBarcode = MetaCast<qr::TQRDesignDBBarcode>(&barcode);
   if (dbBarcode && dbBarcode->DataSet) {
     const std::string& dataset = dbBarcode->DataSet->Name();
     view.Text = FieldReference(dataset, dbBarcode->DataField);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/rtti.h"
 #include "base/text.h"
 #include "engine/conversion_steps.h"
 #include "engine/display_mask.h"
@@ -38,7 +39,7 @@ void ApplyNumericMask(const std::string& mask, TfrxMemoView& memo) {
 
 // The DB-text steps that follow the common ones.
 void FinishDBText(TQrFrpConvert& converter, const qr::TQRDBText& text, TfrxMemoView& memo) {
-  if (const auto* design = dynamic_cast<const qr::TQRDesignDBText*>(&text)) {
+  if (const auto* design = MetaCast<qr::TQRDesignDBText>(&text)) {
     memo.HideZeros = design->BlankIfZero;
     memo.SuppressRepeated = design->SuppressRepeatedValues;
   }
@@ -60,7 +61,7 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
   auto& memo = band.CreateChild<TfrxMemoView>();
   SetViewBounds(memo, label, pass);
 
-  const bool isLabel = dynamic_cast<const qr::TQRLabel*>(&label) != nullptr;
+  const bool isLabel = MetaCast<qr::TQRLabel>(&label) != nullptr;
   ExpressionResult text;
   if (isLabel) {
     text.result = label.Caption;
@@ -79,22 +80,22 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
   memo.Color = isLabel ? clNone : static_cast<TColor>(label.Color);
   if (label.AutoStretch) {
     memo.StretchMode = TfrxStretchMode::smActualHeight;
-    if (auto* dataBand = dynamic_cast<TfrxDataBand*>(&band)) dataBand->Stretched = true;
+    if (auto* dataBand = MetaCast<TfrxDataBand>(&band)) dataBand->Stretched = true;
   }
   if (!text.error.empty()) {
     // Left in the report, in red, so that the problem shows where it is.
     memo.Color = clRed;
     memo.Description = text.error;
   }
-  memo.AutoWidth = label.AutoSize || dynamic_cast<const qr::TQRDesignLabel*>(&label) != nullptr;
+  memo.AutoWidth = label.AutoSize || MetaCast<qr::TQRDesignLabel>(&label) != nullptr;
   memo.HAlign = HAlignOf(label.Alignment);
 
-  if (const auto* sysData = dynamic_cast<const qr::TQRSysData*>(&label)) {
+  if (const auto* sysData = MetaCast<qr::TQRSysData>(&label)) {
     if (sysData->AlignToBand) memo.Align = TfrxAlign::baCenter;
-  } else if (const auto* expr = dynamic_cast<const qr::TQRExpr*>(&label)) {
+  } else if (const auto* expr = MetaCast<qr::TQRExpr>(&label)) {
     if (expr->AlignToBand) memo.Align = TfrxAlign::baCenter;
     ApplyNumericMask(expr->Mask, memo);
-  } else if (const auto* dbText = dynamic_cast<const qr::TQRDBText*>(&label)) {
+  } else if (const auto* dbText = MetaCast<qr::TQRDBText>(&label)) {
     FinishDBText(converter, *dbText, memo);
   }
   memo.Frame.Typ = 0;
@@ -103,18 +104,18 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
 // The view of the object's class, if it has one.
 void ConvertToView(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
                    const PassState& pass) {
-  if (const auto* label = dynamic_cast<const qr::TQRCustomLabel*>(&object)) {
+  if (const auto* label = MetaCast<qr::TQRCustomLabel>(&object)) {
     ConvertTextObject(converter, *label, band, pass);
-  } else if (const auto* shape = dynamic_cast<const qr::TQRShape*>(&object)) {
+  } else if (const auto* shape = MetaCast<qr::TQRShape>(&object)) {
     ConvertShape(*shape, band, pass);
-  } else if (const auto* image = dynamic_cast<const qr::TQRImage*>(&object)) {
+  } else if (const auto* image = MetaCast<qr::TQRImage>(&object)) {
     ConvertImage(*image, band, pass);
-  } else if (const auto* dbImage = dynamic_cast<const qr::TQRDesignDBImage*>(&object)) {
+  } else if (const auto* dbImage = MetaCast<qr::TQRDesignDBImage>(&object)) {
     ConvertDBImage(converter, *dbImage, band, pass);
-  } else if (const auto* rich = dynamic_cast<const qr::TQRRichText*>(&object)) {
+  } else if (const auto* rich = MetaCast<qr::TQRRichText>(&object)) {
     // Also the designer's rich text, which descends from it.
     ConvertRichText(*rich, band, pass);
-  } else if (const auto* barcode = dynamic_cast<const qr::TBarCode*>(&object)) {
+  } else if (const auto* barcode = MetaCast<qr::TBarCode>(&object)) {
     ConvertBarcode(converter, *barcode, band, pass);
   } else {
     // Shown whatever ShowErrors says: the object is missing from the result.
@@ -148,7 +149,7 @@ void SetViewBounds(TfrxView& view, const qr::TCustomPanel& object, const PassSta
   view.Left = object.Left;
   view.Top = object.Top;
   if (view.Top < 0) view.Top = 0;
-  if (dynamic_cast<const qr::TDesignQuickReport*>(object.Parent()) && pass.PassPage) {
+  if (MetaCast<qr::TDesignQuickReport>(object.Parent()) && pass.PassPage) {
     // Lying on the report, the object was placed from the paper's edge.
     view.Left -= pass.PassPage->LeftMargin * kPixelsPerMillimetre;
     view.Top -= pass.PassPage->TopMargin * kPixelsPerMillimetre;
@@ -171,11 +172,9 @@ void ApplyMask(const std::string& mask, TfrxMemoView& memo) {
 }
 
 bool IsConvertible(const TControl& object) {
-  return dynamic_cast<const qr::TQRCustomLabel*>(&object) ||
-         dynamic_cast<const qr::TQRShape*>(&object) || dynamic_cast<const qr::TQRImage*>(&object) ||
-         dynamic_cast<const qr::TQRDesignDBImage*>(&object) ||
-         dynamic_cast<const qr::TQRRichText*>(&object) ||
-         dynamic_cast<const qr::TBarCode*>(&object);
+  return MetaCast<qr::TQRCustomLabel>(&object) || MetaCast<qr::TQRShape>(&object) ||
+         MetaCast<qr::TQRImage>(&object) || MetaCast<qr::TQRDesignDBImage>(&object) ||
+         MetaCast<qr::TQRRichText>(&object) || MetaCast<qr::TBarCode>(&object);
 }
 
 void ConvertPrintable(TQrFrpConvert& converter, TControl& object, TfrxBand& band,

@@ -118,7 +118,7 @@ void TQrFrpConvert::BuildReport() {
 
   std::vector<BandEntry> bands;
   for (std::size_t i = 0; i < HolderForm().ComponentCount(); ++i) {
-    auto* band = dynamic_cast<qr::TQRCustomBand*>(&HolderForm().Components(i));
+    auto* band = MetaCast<qr::TQRCustomBand>(&HolderForm().Components(i));
     if (!band) continue;
     // An empty group header at the height of the band below it goes first.
     const bool emptyGroupHeader =
@@ -148,7 +148,7 @@ void TQrFrpConvert::UpgradeFields(const std::string& formName) {
   if (!table) return;
 
   for (std::size_t i = 0; i < Report().ComponentCount(); ++i)
-    if (auto* rich = dynamic_cast<TfrxRichView*>(&Report().Components(i)))
+    if (auto* rich = MetaCast<TfrxRichView>(&Report().Components(i)))
       rich->RichText = UpgradeRichTextText(std::move(rich->RichText), *table, formName);
 
   WriteDiagnosticReport(SaveToStream());

@@ -269,7 +269,13 @@ bool TfrxComponent::StoresDefault(std::string_view path) const {
 
 TfrxUnknownObject::TfrxUnknownObject(std::string className)
     : info_(std::make_unique<ClassInfo>(
-          ClassInfo{std::move(className), &TfrxComponent::StaticClass(), {}, {}})) {}
+          ClassInfo{std::move(className), &TfrxUnknownObject::StaticClass(), {}, {}})) {}
+
+const ClassInfo& TfrxUnknownObject::StaticClass() {
+  // Never written: each object carries the class name of its document.
+  static const ClassInfo info{"TfrxUnknownObject", &TfrxComponent::StaticClass(), {}, {}};
+  return info;
+}
 
 const ClassInfo& TfrxReportComponent::StaticClass() {
   static const ClassInfo info{"TfrxReportComponent", &TfrxComponent::StaticClass(), {}, {}};

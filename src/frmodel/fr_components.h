@@ -83,7 +83,9 @@ class TfrxComponent : public TComponent {
 class TfrxUnknownObject final : public TfrxComponent {
  public:
   explicit TfrxUnknownObject(std::string className);
+  // Every object's own class descends from this one.
   const ClassInfo& Class() const override { return *info_; }
+  static const ClassInfo& StaticClass();
 
  private:
   std::unique_ptr<ClassInfo> info_;

@@ -2,6 +2,7 @@
 
 #include "base/application.h"
 #include "base/codepage.h"
+#include "base/rtti.h"
 
 namespace qr2fr {
 
@@ -50,7 +51,7 @@ void TfrxReport::Reset() {
 std::vector<TfrxReportPage*> TfrxReport::Pages() const {
   std::vector<TfrxReportPage*> pages;
   for (TfrxComponent* child : Objects())
-    if (auto* page = dynamic_cast<TfrxReportPage*>(child)) pages.push_back(page);
+    if (auto* page = MetaCast<TfrxReportPage>(child)) pages.push_back(page);
   return pages;
 }
 
@@ -68,9 +69,8 @@ void TfrxReport::AddDataSet(TfrxDataSet& dataSet) {
 
 std::string TfrxReport::ReferenceText(const TComponent& component) const {
   const TComponent* owner = component.Owner();
-  const bool inModule =
-      owner && owner != this && owner != Owner() &&
-      (dynamic_cast<const TForm*>(owner) || dynamic_cast<const TDataModule*>(owner));
+  const bool inModule = owner && owner != this && owner != Owner() &&
+                        (MetaCast<TForm>(owner) || MetaCast<TDataModule>(owner));
   return inModule ? owner->Name() + "." + component.Name() : component.Name();
 }
 

@@ -222,7 +222,7 @@ class DocumentReader {
         continue;
       }
       auto created = info->create();
-      auto* object = dynamic_cast<TfrxComponent*>(created.get());
+      auto* object = MetaCast<TfrxComponent>(created.get());
       report_.InsertComponent(std::move(created));
       object->SetParent(&parent);
       LoadAttributes(child, *object);
@@ -275,7 +275,7 @@ class DocumentReader {
 
   void LoadAttributes(pugi::xml_node node, TfrxComponent& object) {
     ClearFontNameOfWrittenGroup(node, object);
-    auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object);
+    auto* memo = MetaCast<TfrxCustomMemoView>(&object);
     std::string after;
     for (pugi::xml_attribute attribute : node.attributes()) {
       const std::string_view name = attribute.name();
@@ -291,7 +291,7 @@ class DocumentReader {
         } else if (name == "PropData") {
           if (&object == &report_) {
             ReadReportPropData(value);
-          } else if (auto* rich = dynamic_cast<TfrxRichView*>(&object)) {
+          } else if (auto* rich = MetaCast<TfrxRichView>(&object)) {
             ReadRichPropData(*rich, value);
           } else {
             known = false;

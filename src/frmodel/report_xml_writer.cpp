@@ -120,8 +120,7 @@ class DocumentWriter {
     keptWritten_.assign(object.KeptAttributes.size(), false);
     WriteKeptAfter("");
     // An unknown object without a name had none in its document.
-    const bool nameless =
-        object.Name().empty() && dynamic_cast<const TfrxUnknownObject*>(&object) != nullptr;
+    const bool nameless = object.Name().empty() && MetaCast<TfrxUnknownObject>(&object) != nullptr;
     if (&object != &report_ && !nameless) {
       TextAttribute("Name", object.Name());
       WriteKeptAfter("Name");
@@ -245,10 +244,10 @@ class DocumentWriter {
 
   // Data of an object's own beyond its published properties, always last.
   void WriteTail(const TfrxComponent& object) {
-    if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&object)) {
+    if (const auto* memo = MetaCast<TfrxCustomMemoView>(&object)) {
       TextAttribute("Text", ReportCodePage().ToUtf8(JoinLines(memo->Memo)));
       for (const char* read : {"Text", "Memo.Text", "Memo.UTF8"}) WriteKeptAfter(read);
-    } else if (const auto* rich = dynamic_cast<const TfrxRichView*>(&object)) {
+    } else if (const auto* rich = MetaCast<TfrxRichView>(&object)) {
       Attribute("PropData", xml_detail::HexDigits(xml_detail::RichPropData(*rich)));
       WriteKeptAfter("PropData");
     } else if (&object == &report_) {

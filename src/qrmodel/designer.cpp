@@ -5,6 +5,7 @@
 
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "base/rtti.h"
 #include "base/text.h"
 #include "qrmodel/geometry.h"
 #include "qrmodel/property_loader.h"
@@ -389,7 +390,7 @@ class TQRepDesigner::Load::ListLoader final : public stream::ComponentHandler {
     if (!made) return false;
     // A placeholder has no class metadata of its own (it takes the name of
     // the class it stands for), so only the C++ type tells it apart.
-    if (auto* placeholder = dynamic_cast<TQRUnknownPrintable*>(made)) {
+    if (auto* placeholder = MetaCast<TQRUnknownPrintable>(made)) {
       levels_.push_back({nullptr, false, placeholder, std::string()});
       return true;
     }

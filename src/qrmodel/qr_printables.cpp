@@ -45,8 +45,14 @@ const ClassInfo& TQRPrintable::StaticClass() {
 
 TQRUnknownPrintable::TQRUnknownPrintable(std::string className)
     : info_(std::make_unique<ClassInfo>(
-          ClassInfo{std::move(className), &TQRPrintable::StaticClass(), {}, {}})) {
+          ClassInfo{std::move(className), &TQRUnknownPrintable::StaticClass(), {}, {}})) {
   Size.AcceptBandLayout();
+}
+
+const ClassInfo& TQRUnknownPrintable::StaticClass() {
+  // Never stored: each object carries the class name of its stream.
+  static const ClassInfo info{"TQRUnknownPrintable", &TQRPrintable::StaticClass(), {}, {}};
+  return info;
 }
 
 TQRCustomLabel::TQRCustomLabel() {

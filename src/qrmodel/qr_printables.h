@@ -31,7 +31,9 @@ struct TQRContainedObject {
 class TQRUnknownPrintable final : public TQRPrintable {
  public:
   explicit TQRUnknownPrintable(std::string className);
+  // Every object's own class descends from this one.
   const ClassInfo& Class() const override { return *info_; }
+  static const ClassInfo& StaticClass();
 
   // Everything stored inside it, depth first.
   std::vector<TQRContainedObject> Contents;

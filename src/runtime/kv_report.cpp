@@ -14,14 +14,14 @@ namespace {
 void CreateReportDatasets() {
   for (TDataModule* module : Application().DataModules())
     for (std::size_t i = 0; i < module->ComponentCount(); ++i)
-      if (auto* dataset = dynamic_cast<qr::TDataSet*>(&module->Components(i)))
+      if (auto* dataset = MetaCast<qr::TDataSet>(&module->Components(i)))
         ReportDatasetList().AddFor(*dataset, false);
 }
 
 template <class Fn>
 void ForEachMemo(const TfrxReport& report, Fn fn) {
   for (std::size_t i = 0; i < report.ComponentCount(); ++i)
-    if (auto* memo = dynamic_cast<TfrxMemoView*>(&report.Components(i))) fn(*memo);
+    if (auto* memo = MetaCast<TfrxMemoView>(&report.Components(i))) fn(*memo);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ qr::TDataSet* TkvReport::FindModuleDataset(std::string_view name) {
   const std::string wanted = ReportCodePage().UpperCase(name);
   for (TDataModule* module : Application().DataModules())
     for (std::size_t i = 0; i < module->ComponentCount(); ++i) {
-      auto* dataset = dynamic_cast<qr::TDataSet*>(&module->Components(i));
+      auto* dataset = MetaCast<qr::TDataSet>(&module->Components(i));
       if (dataset && ReportCodePage().UpperCase(dataset->Name()) == wanted) return dataset;
     }
   return nullptr;
