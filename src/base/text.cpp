@@ -1,12 +1,10 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qr2fr {
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string UpperAscii(std::string_view text) {
   std::string result(text);
@@ -15,19 +13,35 @@ std::string UpperAscii(std::string_view text) {
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
-         });
+  if (a.size() != b.size()) return false;
+  // Names mostly match exactly; fold case only where bytes differ.
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
 }
 
 std::size_t AsciiCaseHash::operator()(std::string_view text) const noexcept {
-  // FNV-1a over the upper-cased bytes.
-  std::size_t hash = 14695981039346656037ULL;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(UpperAscii(c));
-    hash *= 1099511628211ULL;
+  // Eight bytes at a time, each with bit 5 set: that folds the case of
+  // letters (and merges a few other byte pairs, which equality tells apart).
+  constexpr std::uint64_t kFold = 0x2020202020202020ULL;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = text.size() * kMultiplier;
+  auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 32;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    mix(word);
   }
-  return hash;
+  if (i < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, text.size() - i);
+    mix(word);
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 bool StartsWithAscii(std::string_view text, std::string_view prefix) {

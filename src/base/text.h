@@ -10,7 +10,9 @@
 
 namespace qr2fr {
 
-char UpperAscii(char c);
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
 bool StartsWithAscii(std::string_view text, std::string_view prefix);  // ignores case

@@ -388,8 +388,7 @@ class TQRepDesigner::Load::ListLoader final : public stream::ComponentHandler {
     }
     TComponent* made = load_.LoadComponent(record, at.parent, at.underReport);
     if (!made) return false;
-    // A placeholder has no class metadata of its own (it takes the name of
-    // the class it stands for), so only the C++ type tells it apart.
+    // What a placeholder holds is only named, never loaded.
     if (auto* placeholder = MetaCast<TQRUnknownPrintable>(made)) {
       levels_.push_back({nullptr, false, placeholder, std::string()});
       return true;

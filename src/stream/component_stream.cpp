@@ -10,6 +10,9 @@
 
 namespace qr2fr::stream {
 
+// Reads into value, reusing the room it already has.
+void ReadValueInto(ByteReader& in, int depth, Value& value);
+
 namespace {
 
 bool IsIntegerType(std::uint8_t type) {
@@ -22,10 +25,10 @@ void CheckDepth(int depth) {
   if (depth > kMaxNesting) throw EReadError("Component stream nested too deeply");
 }
 
-std::string LongBytes(ByteReader& in) {
+std::string_view LongBytes(ByteReader& in) {
   const std::uint32_t length = in.LongWord();
   if (length > in.Remaining()) throw EReadError("Stream read error: string longer than the stream");
-  return in.Bytes(length);
+  return in.View(length);
 }
 
 std::vector<Property> ReadProperties(ByteReader& in, int depth) {
@@ -50,7 +53,7 @@ void ReadPropertiesInto(ByteReader& in, int depth, std::vector<Property>& proper
     if (count == properties.size()) properties.emplace_back();
     Property& property = properties[count++];
     property.name.assign(name);
-    property.value = ReadValue(in, depth + 1);
+    ReadValueInto(in, depth + 1, property.value);
   }
   properties.resize(count);
 }
@@ -112,13 +115,9 @@ void SkipValue(ByteReader& in, int depth) {
       break;
     case ValueType::Binary:
     case ValueType::LString:
-    case ValueType::Utf8String: {
-      const std::uint32_t length = in.LongWord();
-      if (length > in.Remaining())
-        throw EReadError("Stream read error: string longer than the stream");
-      in.View(length);
+    case ValueType::Utf8String:
+      LongBytes(in);
       break;
-    }
     case ValueType::WString: {
       const std::uint32_t count = in.LongWord();
       if (count > in.Remaining() / 2) {
@@ -366,9 +365,17 @@ bool Value::IsString() const {
          type == ValueType::WString;
 }
 
-Value ReadValue(ByteReader& in, int depth) {
+void ReadValueInto(ByteReader& in, int depth, Value& value) {
   CheckDepth(depth);
-  Value value;
+  // Emptied, not freed: a value read into again keeps its room.
+  value.integer = 0;
+  value.real = 0;
+  value.bytes.clear();
+  value.wide.clear();
+  value.items.clear();
+  value.names.clear();
+  value.collection.clear();
+  value.extendedBytes.reset();
   const std::uint8_t type = in.Byte();
   if (type > static_cast<std::uint8_t>(ValueType::Utf8String)) {
     throw EReadError("Invalid property value type " + std::to_string(type) + " at offset " +
@@ -382,7 +389,7 @@ Value ReadValue(ByteReader& in, int depth) {
     case ValueType::Nil:
       break;
     case ValueType::List:
-      while (in.Peek() != 0) value.items.push_back(ReadValue(in, depth + 1));
+      while (in.Peek() != 0) ReadValueInto(in, depth + 1, value.items.emplace_back());
       in.Byte();
       break;
     case ValueType::Int8:
@@ -408,12 +415,12 @@ Value ReadValue(ByteReader& in, int depth) {
     }
     case ValueType::String:
     case ValueType::Ident:
-      value.bytes = in.ShortString();
+      value.bytes.assign(in.View(in.Byte()));
       break;
     case ValueType::Binary:
     case ValueType::LString:
     case ValueType::Utf8String:
-      value.bytes = LongBytes(in);
+      value.bytes.assign(LongBytes(in));
       break;
     case ValueType::WString: {
       const std::uint32_t count = in.LongWord();
@@ -430,9 +437,9 @@ Value ReadValue(ByteReader& in, int depth) {
     }
     case ValueType::Set:
       for (;;) {
-        std::string name = in.ShortString();
-        if (name.empty()) break;
-        value.names.push_back(std::move(name));
+        const std::uint8_t length = in.Byte();
+        if (length == 0) break;
+        value.names.emplace_back(in.View(length));
       }
       break;
     case ValueType::Collection:
@@ -456,6 +463,11 @@ Value ReadValue(ByteReader& in, int depth) {
       value.real = in.Double();
       break;
   }
+}
+
+Value ReadValue(ByteReader& in, int depth) {
+  Value value;
+  ReadValueInto(in, depth, value);
   return value;
 }
 
