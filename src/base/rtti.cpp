@@ -62,15 +62,13 @@ const detail::PropTable& ClassInfo::Table() const {
     // Own properties first, then the ancestors', each in declaration order:
     // the first of a name wins, as a search up the chain finds it.
     for (const ClassInfo* c : chain)
-      for (const PropInfo& p : c->props) table->byName.try_emplace(p.name, &p);
+      for (const PropInfo& p : c->props) table->byName.Add(p.name, &p);
   });
   return *table;
 }
 
 const PropInfo* ClassInfo::FindProp(std::string_view propName) const {
-  const auto& byName = Table().byName;
-  const auto it = byName.find(propName);
-  return it == byName.end() ? nullptr : it->second;
+  return Table().byName.Find(propName);
 }
 
 const std::vector<const PropInfo*>& ClassInfo::AllProps() const {
@@ -78,12 +76,11 @@ const std::vector<const PropInfo*>& ClassInfo::AllProps() const {
 }
 
 void ClassRegistry::Register(const ClassInfo& info) {
-  if (byName_.try_emplace(info.name, &info).second) classes_.push_back(&info);
+  if (byName_.Add(info.name, &info)) classes_.push_back(&info);
 }
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
-  const auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  return byName_.Find(name);
 }
 
 }  // namespace qr2fr

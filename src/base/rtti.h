@@ -13,12 +13,12 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/component.h"
+#include "base/name_index.h"
 #include "base/text.h"
 
 namespace qr2fr {
@@ -83,7 +83,7 @@ namespace detail {
 // and the list of every property, ancestors' first.
 struct PropTable {
   std::once_flag made;
-  std::unordered_map<std::string_view, const PropInfo*, AsciiCaseHash, AsciiCaseEqual> byName;
+  NameIndex<PropInfo> byName;
   std::vector<const PropInfo*> all;
 };
 }  // namespace detail
@@ -117,7 +117,7 @@ class ClassRegistry {
 
  private:
   std::vector<const ClassInfo*> classes_;
-  std::unordered_map<std::string_view, const ClassInfo*, AsciiCaseHash, AsciiCaseEqual> byName_;
+  NameIndex<ClassInfo> byName_;
 };
 
 namespace detail {

@@ -15,6 +15,7 @@
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "cli/background_writer.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
 #include "cli/placeholder_discovery.h"
@@ -97,19 +98,34 @@ int ConvertAll(const ConvertArgs& args) {
   const bool progress = args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO);
   int failures = 0;
   std::vector<ReportAccount> accounts;
+  BackgroundWriter writer;
+  // A file that cannot be written fails its report after the conversion.
+  auto reportWriteFailures = [&](std::vector<BackgroundWriter::Failure> failed) {
+    for (BackgroundWriter::Failure& failure : failed) {
+      ++failures;
+      std::cerr << "qr2fr: " << args.reports[failure.ticket] << ": " << failure.message << '\n';
+      ReportAccount& account = accounts[failure.ticket];
+      account.outcome = ReportOutcome::Failed;
+      account.detail = ReportCodePage().FromUtf8(failure.message);
+    }
+  };
   for (std::size_t i = 0; i < args.reports.size(); ++i) {
+    reportWriteFailures(writer.TakeFailures());
     const std::string& path = args.reports[i];
     if (progress) std::cerr << "[" << i + 1 << "/" << args.reports.size() << "] " << path << '\n';
     ReportMessages messages(path);
     ReportAccount& account = accounts.emplace_back();
     account.report = ReportCodePage().FromUtf8(path);
+    // An input may be the output of an earlier report of this run.
+    if (fs::path(path).extension() == ".fr3") reportWriteFailures(writer.Finish());
     try {
       std::string stored = ReadFile(path);
       account.sizeBefore = stored.size();
       std::string xml =
           ConvertStoredReport(std::move(stored), options, discovery.Handler(), &account);
       if (toFolder)
-        WriteFileAtomically(fs::path(args.output) / (fs::path(path).stem().string() + ".fr3"), xml);
+        writer.Write(i, fs::path(args.output) / (fs::path(path).stem().string() + ".fr3"),
+                     std::move(xml));
       else if (!args.output.empty())
         WriteFileAtomically(args.output, xml);
       else
@@ -124,6 +140,7 @@ int ConvertAll(const ConvertArgs& args) {
       }
     }
   }
+  reportWriteFailures(writer.Finish());
   if (failures && args.reports.size() > 1)
     std::cerr << "qr2fr: " << failures << " of " << args.reports.size() << " reports failed\n";
   if (args.reports.size() > 1)

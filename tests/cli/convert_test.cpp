@@ -139,6 +139,29 @@ TEST_F(ConvertCommand, ManyReportsGoOnPastAFailureAndNameIt) {
   EXPECT_THAT(r.err, HasSubstr("1 of 3 reports failed"));
 }
 
+// Files are written while the next report converts; a write that fails still
+// fails its own report, and only that one.
+TEST_F(ConvertCommand, AnOutputThatCannotBeWrittenFailsItsReportOnly) {
+  const fs::path a = GoodReport("a.qrs");
+  const fs::path b = GoodReport("b.qrs");
+  const fs::path c = GoodReport("c.qrs");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "b.fr3");  // a folder cannot be replaced by a file
+  const fs::path summary = dir_ / "summary.json";
+  const RunResult r = RunCli({"convert", a.string(), b.string(), c.string(), "-o", out.string(),
+                              "--summary", summary.string()});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_THAT(r.err, HasSubstr(b.string() + ": cannot open"));
+  EXPECT_THAT(r.err, HasSubstr("1 of 3 reports failed"));
+  EXPECT_THAT(Slurp(out / "a.fr3"), StartsWith("<?xml"));
+  EXPECT_THAT(Slurp(out / "c.fr3"), StartsWith("<?xml"));
+  EXPECT_TRUE(fs::is_directory(out / "b.fr3"));
+  const auto json = nlohmann::json::parse(Slurp(summary));
+  EXPECT_EQ(json["reports"][0]["outcome"], "converted");
+  EXPECT_EQ(json["reports"][1]["outcome"], "failed");
+  EXPECT_EQ(json["reports"][2]["outcome"], "converted");
+}
+
 TEST_F(ConvertCommand, SummaryFileAccountsForEveryReportOfTheRun) {
   const fs::path a = GoodReport("a.qrs");
   const fs::path bad = Write("broken.qrs", "junk");
