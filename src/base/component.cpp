@@ -98,8 +98,26 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+std::string TComponent::FirstFreeName(std::string_view base, const TComponent* self) const {
+  // Counting from 1 each time would make naming n components cost n squared.
+  // Self may hold a lower number than the one kept, so then count from 1.
+  const bool selfNamed = self && !self->name_.empty();
+  const auto known = selfNamed ? takenBelow_.end() : takenBelow_.find(base);
+  int n = known == takenBelow_.end() ? 1 : known->second;
+  std::string candidate;
+  for (;; ++n) {
+    candidate.assign(base);
+    candidate += std::to_string(n);
+    const TComponent* clash = FindComponent(candidate);
+    if (!clash || clash == self) break;
+  }
+  if (!selfNamed) takenBelow_.insert_or_assign(std::string(base), n);
+  return candidate;
+}
+
 void TComponent::Unindex(const TComponent& component) {
   if (component.name_.empty()) return;
+  takenBelow_.clear();
   const auto it = byName_.find(component.name_);
   if (it != byName_.end() && it->second == &component) byName_.erase(it);
 }

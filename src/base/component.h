@@ -111,6 +111,9 @@ class TComponent : public TPersistent {
   int ComponentIndex() const;
   // Owned component of that name, compared ignoring case; nullptr if none.
   TComponent* FindComponent(std::string_view name) const;
+  // base followed by the smallest number from 1 that no owned component
+  // other than self is named, ignoring case.
+  std::string FirstFreeName(std::string_view base, const TComponent* self = nullptr) const;
 
   const std::string& Name() const { return name_; }
   // Applies the naming rule: a valid identifier, unique among the owner's
@@ -144,6 +147,9 @@ class TComponent : public TPersistent {
   // Owned components by name, ignoring ASCII case, so that naming stays
   // cheap in reports with thousands of objects.
   std::unordered_map<std::string, TComponent*, AsciiCaseHash, AsciiCaseEqual> byName_;
+  // For FirstFreeName: every number below the one kept for a base is taken.
+  // Only a name going away can make that untrue, so that forgets them all.
+  mutable std::unordered_map<std::string, int, AsciiCaseHash, AsciiCaseEqual> takenBelow_;
   // Owned components that want to hear of their siblings going away.
   std::vector<TComponent*> listeners_;
   bool wantsNotifications_ = false;

@@ -229,8 +229,7 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   NameBand(target, band.Name());
   converter.Ledger().Converted(band, target.Name());
   target.PrintChildIfInvisible = true;
-  std::vector<std::string>& script = converter.Report().ScriptText;
-  if (band.AlignToBottom) target.OnAfterPrint = AddAfterPrintScript(script, target.Name());
+  if (band.AlignToBottom) target.OnAfterPrint = pass.Scripts.AddAfterPrintScript(target.Name());
 
   if (auto* dataBand = MetaCast<TfrxDataBand>(&target)) BindDataset(converter, band, *dataBand);
   if (!child) target.Top = pass.NextBandTop;
@@ -241,7 +240,7 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   if (target.Height == 0) pass.NextBandTop += 1;
   target.StartNewPage = band.ForceNewPage;
   target.ParentFont = band.ParentFont;
-  target.OnBeforePrint = AddBeforePrintScript(script, target.Name(), condition);
+  target.OnBeforePrint = pass.Scripts.AddBeforePrintScript(target.Name(), condition);
 
   for (std::size_t i = 0; i < band.ControlCount(); ++i)
     ConvertPrintable(converter, band.Controls(i), target, pass);

@@ -1,34 +1,46 @@
 #include "engine/band_script.h"
 
+#include <iterator>
+
 namespace qr2fr {
 
-namespace {
-
-void InsertAtTop(std::vector<std::string>& scriptLines, std::vector<std::string> block) {
-  scriptLines.insert(scriptLines.begin(), std::make_move_iterator(block.begin()),
-                     std::make_move_iterator(block.end()));
-}
-
-}  // namespace
-
-std::string AddAfterPrintScript(std::vector<std::string>& scriptLines,
-                                const std::string& bandName) {
+std::string BandScripts::AddAfterPrintScript(const std::string& bandName) {
   std::string procedure = bandName + "OnAfterPrint";
-  InsertAtTop(scriptLines, {"  procedure " + procedure + "(Sender: TfrxComponent);", "  begin",
-                            "    engine.NewPage;", "  end;"});
+  blockStarts_.push_back(lines_.size());
+  lines_.push_back("  procedure " + procedure + "(Sender: TfrxComponent);");
+  lines_.emplace_back("  begin");
+  lines_.emplace_back("    engine.NewPage;");
+  lines_.emplace_back("  end;");
   return procedure;
 }
 
-std::string AddBeforePrintScript(std::vector<std::string>& scriptLines, const std::string& bandName,
-                                 const std::string& condition) {
+std::string BandScripts::AddBeforePrintScript(const std::string& bandName,
+                                              const std::string& condition) {
   std::string procedure = bandName + "OnBeforePrint";
-  std::vector<std::string> block{"  procedure " + procedure + "(Sender: TfrxComponent);", "  begin",
-                                 "    CallQRBeforeBandPrint(Sender, TfrxBand(sender).visible);"};
-  if (!condition.empty()) block.push_back("    " + bandName + ".visible := " + condition + ";");
-  block.push_back("  end;");
-  block.push_back("");
-  InsertAtTop(scriptLines, std::move(block));
+  blockStarts_.push_back(lines_.size());
+  lines_.push_back("  procedure " + procedure + "(Sender: TfrxComponent);");
+  lines_.emplace_back("  begin");
+  lines_.emplace_back("    CallQRBeforeBandPrint(Sender, TfrxBand(sender).visible);");
+  if (!condition.empty()) lines_.push_back("    " + bandName + ".visible := " + condition + ";");
+  lines_.emplace_back("  end;");
+  lines_.emplace_back("");
   return procedure;
+}
+
+void BandScripts::InsertAtTop(std::vector<std::string>& scriptLines) {
+  std::vector<std::string> script;
+  script.reserve(lines_.size() + scriptLines.size());
+  std::size_t end = lines_.size();
+  for (auto start = blockStarts_.rbegin(); start != blockStarts_.rend(); ++start) {
+    script.insert(script.end(), std::make_move_iterator(lines_.begin() + *start),
+                  std::make_move_iterator(lines_.begin() + end));
+    end = *start;
+  }
+  script.insert(script.end(), std::make_move_iterator(scriptLines.begin()),
+                std::make_move_iterator(scriptLines.end()));
+  scriptLines = std::move(script);
+  lines_.clear();
+  blockStarts_.clear();
 }
 
 }  // namespace qr2fr

@@ -7,13 +7,22 @@
 
 namespace qr2fr {
 
-// Adds the procedure that starts a new page after the band; returns the name
-// to assign to the band's OnAfterPrint.
-std::string AddAfterPrintScript(std::vector<std::string>& scriptLines, const std::string& bandName);
+// The blocks of one conversion pass, gathered in the order the bands are
+// converted and put above the script once, at the end of the pass.
+class BandScripts {
+ public:
+  // Adds the procedure that starts a new page after the band; returns the
+  // name to assign to the band's OnAfterPrint.
+  std::string AddAfterPrintScript(const std::string& bandName);
+  // Adds the procedure run before the band prints, applying condition when
+  // it is not empty; returns the name to assign to the band's OnBeforePrint.
+  std::string AddBeforePrintScript(const std::string& bandName, const std::string& condition);
+  // Puts every block above scriptLines, the newest first, and forgets them.
+  void InsertAtTop(std::vector<std::string>& scriptLines);
 
-// Adds the procedure run before the band prints, applying condition when it is
-// not empty; returns the name to assign to the band's OnBeforePrint.
-std::string AddBeforePrintScript(std::vector<std::string>& scriptLines, const std::string& bandName,
-                                 const std::string& condition);
+ private:
+  std::vector<std::string> lines_;
+  std::vector<std::size_t> blockStarts_;  // index in lines_ of each block's first line
+};
 
 }  // namespace qr2fr

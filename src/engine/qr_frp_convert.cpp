@@ -134,6 +134,7 @@ void TQrFrpConvert::BuildReport() {
     pass.BandIndex = static_cast<int>(i);
     ConvertBand(*this, *bands[i].band, pass);
   }
+  pass.Scripts.InsertAtTop(report.ScriptText);
   accounted_ = ledger_.Settle(HolderForm());
 
   // Copy: adding a dataset cannot add names, but the list is not ours to walk

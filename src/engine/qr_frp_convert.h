@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/application.h"
+#include "engine/band_script.h"
 #include "engine/conversion_account.h"
 #include "frmodel/fr_components.h"
 #include "qrmodel/designer.h"
@@ -30,6 +31,7 @@ struct PassState {
   int DataBandCount = 0;
   int GroupHeaderCount = 0;
   int BandIndex = 0;
+  BandScripts Scripts;  // the bands' event procedures, put into the script at the end
 };
 
 // Dataset names (case-insensitive, insertion order) with the sorted field

@@ -56,16 +56,8 @@ std::string TfrxComponent::BaseName() const {
 }
 
 void TfrxComponent::CreateUniqueName() {
-  const std::string base = BaseName();
   const TComponent* scope = Owner() ? Owner() : Parent();
-  for (int n = 1;; ++n) {
-    const std::string candidate = base + std::to_string(n);
-    const TComponent* clash = scope ? scope->FindComponent(candidate) : nullptr;
-    if (!clash || clash == this) {
-      SetName(candidate);
-      return;
-    }
-  }
+  SetName(scope ? scope->FirstFreeName(BaseName(), this) : BaseName() + "1");
 }
 
 // ---- page -------------------------------------------------------------------

@@ -57,11 +57,7 @@ TDataSet* DataSetNamed(const TComponent& owner, std::string_view name) {
 }
 
 std::string UniqueName(const TComponent& owner, const std::string& name) {
-  if (!owner.FindComponent(name)) return name;
-  for (int n = 1;; ++n) {
-    std::string candidate = name + std::to_string(n);
-    if (!owner.FindComponent(candidate)) return candidate;
-  }
+  return owner.FindComponent(name) ? owner.FirstFreeName(name) : name;
 }
 
 const char* SysDataKind(TQRSysDataType data) {

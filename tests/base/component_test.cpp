@@ -57,6 +57,33 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"a b", "'a b' is not a valid component name"},
                     NameCase{"LABEL1", "A component named LABEL1 already exists"}));
 
+// The lowest free number, also after names were taken out of order, freed or
+// changed, and whatever their case.
+TEST(Component, FirstFreeNameTakesTheLowestNumberLeft) {
+  TComponent owner;
+  auto named = [&](const std::string& name) -> TComponent& {
+    auto& c = owner.Create<TComponent>();
+    c.SetName(name);
+    return c;
+  };
+  EXPECT_EQ(owner.FirstFreeName("Memo"), "Memo1");
+  named("Memo1");
+  auto& second = named("MEMO2");
+  named("Memo4");
+  EXPECT_EQ(owner.FirstFreeName("Memo"), "Memo3");
+  named("Memo3");
+  EXPECT_EQ(owner.FirstFreeName("memo"), "memo5");
+  owner.Free(second);
+  EXPECT_EQ(owner.FirstFreeName("Memo"), "Memo2");
+  auto& renamed = named("Memo2");
+  renamed.SetName("Other");
+  EXPECT_EQ(owner.FirstFreeName("Memo"), "Memo2");
+  // A component may keep the number it has.
+  auto& self = named("Memo2");
+  EXPECT_EQ(owner.FirstFreeName("Memo", &self), "Memo2");
+  EXPECT_EQ(owner.FirstFreeName("Memo"), "Memo5");
+}
+
 TEST(Component, ReferenceIsClearedWhenTargetIsDestroyed) {
   TComponent owner;
   auto& target = owner.Create<TComponent>();

@@ -14,10 +14,12 @@ const Lines kDefaultProgram{"begin", "", "end."};
 
 TEST(BandScript, WholeReportReadsLastBandFirst) {
   Lines script = kDefaultProgram;
-  EXPECT_EQ(AddBeforePrintScript(script, "PageHeader1", ""), "PageHeader1OnBeforePrint");
-  EXPECT_EQ(AddAfterPrintScript(script, "MasterData1"), "MasterData1OnAfterPrint");
-  EXPECT_EQ(AddBeforePrintScript(script, "MasterData1", "VarToStr(<QRY.\"A\">) = 'x'"),
+  BandScripts scripts;
+  EXPECT_EQ(scripts.AddBeforePrintScript("PageHeader1", ""), "PageHeader1OnBeforePrint");
+  EXPECT_EQ(scripts.AddAfterPrintScript("MasterData1"), "MasterData1OnAfterPrint");
+  EXPECT_EQ(scripts.AddBeforePrintScript("MasterData1", "VarToStr(<QRY.\"A\">) = 'x'"),
             "MasterData1OnBeforePrint");
+  scripts.InsertAtTop(script);
   const Lines expected{
       "  procedure MasterData1OnBeforePrint(Sender: TfrxComponent);",
       "  begin",
@@ -43,7 +45,9 @@ TEST(BandScript, WholeReportReadsLastBandFirst) {
 
 TEST(BandScript, BandWithoutConditionAddsFiveLinesTheLastEmpty) {
   Lines script = kDefaultProgram;
-  AddBeforePrintScript(script, "Footer1", "");
+  BandScripts scripts;
+  scripts.AddBeforePrintScript("Footer1", "");
+  scripts.InsertAtTop(script);
   const Lines expected{"  procedure Footer1OnBeforePrint(Sender: TfrxComponent);",
                        "  begin",
                        "    CallQRBeforeBandPrint(Sender, TfrxBand(sender).visible);",
@@ -57,8 +61,10 @@ TEST(BandScript, BandWithoutConditionAddsFiveLinesTheLastEmpty) {
 
 TEST(BandScript, AppendedUnderscoreIsKeptEverywhere) {
   Lines script;
-  EXPECT_EQ(AddAfterPrintScript(script, "SqlExp_"), "SqlExp_OnAfterPrint");
-  EXPECT_EQ(AddBeforePrintScript(script, "SqlExp_", "1 = 1"), "SqlExp_OnBeforePrint");
+  BandScripts scripts;
+  EXPECT_EQ(scripts.AddAfterPrintScript("SqlExp_"), "SqlExp_OnAfterPrint");
+  EXPECT_EQ(scripts.AddBeforePrintScript("SqlExp_", "1 = 1"), "SqlExp_OnBeforePrint");
+  scripts.InsertAtTop(script);
   EXPECT_EQ(script[0], "  procedure SqlExp_OnBeforePrint(Sender: TfrxComponent);");
   EXPECT_EQ(script[3], "    SqlExp_.visible := 1 = 1;");
   EXPECT_EQ(script[6], "  procedure SqlExp_OnAfterPrint(Sender: TfrxComponent);");
