@@ -154,6 +154,7 @@ void ObjectLedger::LeftOut(const TComponent& object, LeftOutReason reason) {
 
 std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
   std::vector<AccountedObject> objects;
+  objects.reserve(holder.ComponentCount());
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
     const auto* control = MetaCast<TControl>(&holder.Components(i));
     if (!control || !qr::IsBandOrPrintable(control->Class())) continue;

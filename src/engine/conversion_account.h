@@ -84,10 +84,13 @@ std::string SummaryLine(const std::vector<ReportAccount>& reports);
 // Collects, during one conversion pass, what became of each object.
 class ObjectLedger {
  public:
-  void Clear() { outcomes_.clear(); }
+  // Forgets the last pass; room is made for the objects the next one sees.
+  void Clear(std::size_t expectedObjects) {
+    outcomes_.clear();
+    outcomes_.reserve(expectedObjects);
+  }
   void Converted(const TComponent& object, std::string outputName);
   void LeftOut(const TComponent& object, LeftOutReason reason);
-  bool Knows(const TComponent& object) const { return outcomes_.contains(&object); }
 
   // Every band and printable object the holder owns, in ownership order;
   // objects the pass did not reach get the reason their place explains, and

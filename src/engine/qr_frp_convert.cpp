@@ -95,7 +95,7 @@ void TQrFrpConvert::BuildReport() {
   PassState pass;
   TfrxReport& report = Report();
   report.Clear();
-  ledger_.Clear();
+  ledger_.Clear(HolderForm().ComponentCount());
 
   auto& page = report.CreateChild<TfrxReportPage>();
   page.CreateUniqueName();
