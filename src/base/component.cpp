@@ -50,7 +50,7 @@ TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   if (!result.name_.empty() && FindComponent(result.name_))
     throw EComponentError("A component named " + result.name_ + " already exists");
   result.owner_ = this;
-  if (!result.name_.empty()) byName_[result.name_] = &result;
+  if (!result.name_.empty()) byName_.Add(result.name_, &result);
   if (result.wantsNotifications_) listeners_.push_back(&result);
   components_.push_back(std::move(component));
   return result;
@@ -94,8 +94,7 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  const auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  return byName_.Find(name);
 }
 
 std::string TComponent::FirstFreeName(std::string_view base, const TComponent* self) const {
@@ -118,16 +117,13 @@ std::string TComponent::FirstFreeName(std::string_view base, const TComponent* s
 void TComponent::Unindex(const TComponent& component) {
   if (component.name_.empty()) return;
   takenBelow_.clear();
-  const auto it = byName_.find(component.name_);
-  if (it != byName_.end() && it->second == &component) byName_.erase(it);
+  byName_.Remove(component.name_, &component);
 }
 
 void TComponent::ChangeName(const std::string& name) {
-  if (owner_) {
-    owner_->Unindex(*this);
-    if (!name.empty()) owner_->byName_.emplace(name, this);
-  }
+  if (owner_) owner_->Unindex(*this);
   name_ = name;
+  if (owner_ && !name_.empty()) owner_->byName_.Add(name_, this);
 }
 
 void TComponent::ValidateRename(const std::string& name) const {

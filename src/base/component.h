@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/name_index.h"
 #include "base/text.h"
 
 namespace qr2fr {
@@ -145,8 +146,9 @@ class TComponent : public TPersistent {
   std::string name_;
   std::vector<std::unique_ptr<TComponent>> components_;
   // Owned components by name, ignoring ASCII case, so that naming stays
-  // cheap in reports with thousands of objects.
-  std::unordered_map<std::string, TComponent*, AsciiCaseHash, AsciiCaseEqual> byName_;
+  // cheap in reports with thousands of objects. Keys are the components' own
+  // name_ strings, taken out before a name changes.
+  NameIndex<TComponent> byName_;
   // For FirstFreeName: every number below the one kept for a base is taken.
   // Only a name going away can make that untrue, so that forgets them all.
   mutable std::unordered_map<std::string, int, AsciiCaseHash, AsciiCaseEqual> takenBelow_;

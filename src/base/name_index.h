@@ -1,7 +1,7 @@
-// Lookup of objects by name, ignoring ASCII case, for tables that are filled
-// once and then read many times (class and property metadata). Open
-// addressing over a power-of-two table that keeps each name's hash, so a
-// lookup hashes the name once and compares few names.
+// Lookup of objects by name, ignoring ASCII case (class and property
+// metadata, components by name). Open addressing over a power-of-two table
+// that keeps each name's hash, so a lookup hashes the name once, compares few
+// names and allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ class NameIndex {
  public:
   // Adds name unless it is there already (the first of a name wins). The
   // name's characters must outlive the index.
-  bool Add(std::string_view name, const T* value) {
+  bool Add(std::string_view name, T* value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     const std::size_t hash = AsciiCaseHash{}(name);
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
@@ -32,7 +32,30 @@ class NameIndex {
     }
   }
 
-  const T* Find(std::string_view name) const {
+  // Removes name if it leads to value.
+  void Remove(std::string_view name, const T* value) {
+    if (slots_.empty()) return;
+    const std::size_t hash = AsciiCaseHash{}(name);
+    std::size_t i = hash & Mask();
+    for (;; i = (i + 1) & Mask()) {
+      const Slot& slot = slots_[i];
+      if (!slot.value) return;
+      if (slot.hash == hash && SameTextAscii(slot.name, name)) break;
+    }
+    if (slots_[i].value != value) return;
+    // Moves back the entries after it that would no longer be found.
+    for (std::size_t j = (i + 1) & Mask(); slots_[j].value; j = (j + 1) & Mask()) {
+      const std::size_t home = slots_[j].hash & Mask();
+      const bool reachable = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (reachable) continue;
+      slots_[i] = slots_[j];
+      i = j;
+    }
+    slots_[i] = Slot{};
+    --count_;
+  }
+
+  T* Find(std::string_view name) const {
     if (slots_.empty()) return nullptr;
     const std::size_t hash = AsciiCaseHash{}(name);
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
@@ -46,7 +69,7 @@ class NameIndex {
   struct Slot {
     std::size_t hash = 0;
     std::string_view name;
-    const T* value = nullptr;  // empty slot while null
+    T* value = nullptr;  // empty slot while null
   };
 
   std::size_t Mask() const { return slots_.size() - 1; }

@@ -83,7 +83,7 @@ namespace detail {
 // and the list of every property, ancestors' first.
 struct PropTable {
   std::once_flag made;
-  NameIndex<PropInfo> byName;
+  NameIndex<const PropInfo> byName;
   std::vector<const PropInfo*> all;
 };
 }  // namespace detail
@@ -117,7 +117,7 @@ class ClassRegistry {
 
  private:
   std::vector<const ClassInfo*> classes_;
-  NameIndex<ClassInfo> byName_;
+  NameIndex<const ClassInfo> byName_;
 };
 
 namespace detail {
