@@ -54,6 +54,7 @@ bool ClassInfo::InheritsFrom(const ClassInfo& ancestor) const {
 }
 
 const detail::PropTable& ClassInfo::Table() const {
+  if (table->ready.load(std::memory_order_acquire)) return *table;
   std::call_once(table->made, [this] {
     std::vector<const ClassInfo*> chain;
     for (const ClassInfo* c = this; c; c = c->parent) chain.push_back(c);
@@ -63,6 +64,7 @@ const detail::PropTable& ClassInfo::Table() const {
     // the first of a name wins, as a search up the chain finds it.
     for (const ClassInfo* c : chain)
       for (const PropInfo& p : c->props) table->byName.Add(p.name, &p);
+    table->ready.store(true, std::memory_order_release);
   });
   return *table;
 }

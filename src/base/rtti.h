@@ -3,6 +3,7 @@
 // component-stream loader, the report XML writer and reader, inspection).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,7 @@ namespace detail {
 // What ClassInfo works out once about its properties: the lookup by name
 // and the list of every property, ancestors' first.
 struct PropTable {
+  std::atomic<bool> ready{false};  // spares the once_flag's call on every lookup
   std::once_flag made;
   NameIndex<const PropInfo> byName;
   std::vector<const PropInfo*> all;
