@@ -82,6 +82,10 @@ void TComponent::Free(TComponent& component) {
 }
 
 void TComponent::DestroyComponents() {
+  // All of them go, so their names are forgotten at once instead of one by
+  // one: in owners of many components that is most of the cost of freeing.
+  byName_.Clear();
+  takenBelow_.clear();
   while (!components_.empty()) Free(*components_.back());
 }
 

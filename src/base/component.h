@@ -102,7 +102,8 @@ class TComponent : public TPersistent {
   std::unique_ptr<TComponent> RemoveComponent(TComponent& component);
   // Destroys an owned component (and everything it owns).
   void Free(TComponent& component);
-  // Destroys every owned component, last first.
+  // Destroys every owned component, last first. Their names are forgotten
+  // before the first goes.
   void DestroyComponents();
 
   TComponent* Owner() const { return owner_; }

@@ -55,6 +55,12 @@ class NameIndex {
     --count_;
   }
 
+  // Forgets every name and gives the room back.
+  void Clear() {
+    slots_ = {};
+    count_ = 0;
+  }
+
   T* Find(std::string_view name) const {
     if (slots_.empty()) return nullptr;
     const std::size_t hash = AsciiCaseHash{}(name);

@@ -145,14 +145,25 @@ std::string SummaryLine(const std::vector<ReportAccount>& reports) {
 }
 
 void ObjectLedger::Converted(const TComponent& object, std::string outputName) {
-  outcomes_[&object] = {true, std::move(outputName), LeftOutReason::UnknownClass};
+  outcomes_.push_back({&object, true, std::move(outputName), LeftOutReason::UnknownClass});
 }
 
 void ObjectLedger::LeftOut(const TComponent& object, LeftOutReason reason) {
-  outcomes_[&object] = {false, std::string(), reason};
+  outcomes_.push_back({&object, false, std::string(), reason});
+}
+
+ObjectLedger::Outcome* ObjectLedger::Told(const TComponent* object) {
+  const auto after = std::upper_bound(
+      outcomes_.begin(), outcomes_.end(), object,
+      [](const TComponent* key, const Outcome& told) { return std::less<>()(key, told.object); });
+  if (after == outcomes_.begin() || std::prev(after)->object != object) return nullptr;
+  return &*std::prev(after);
 }
 
 std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
+  std::stable_sort(outcomes_.begin(), outcomes_.end(), [](const Outcome& a, const Outcome& b) {
+    return std::less<>()(a.object, b.object);
+  });
   std::vector<AccountedObject> objects;
   objects.reserve(holder.ComponentCount());
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
@@ -165,10 +176,10 @@ std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
     entry.name = control->Name();
     entry.parent = ParentName(*control);
     entry.band = MetaCast<qr::TQRCustomBand>(control) || (unknown && unknown->StandsLikeBand());
-    if (const auto it = outcomes_.find(control); it != outcomes_.end()) {
-      entry.converted = it->second.converted;
-      entry.outputName = it->second.outputName;
-      entry.reason = it->second.reason;
+    if (Outcome* told = Told(control)) {
+      entry.converted = told->converted;
+      entry.outputName = std::move(told->outputName);
+      entry.reason = told->reason;
     } else if (MetaCast<qr::TQRCustomBand>(control)) {
       entry.reason = LeftOutReason::NotOnReport;  // every band of the report is reached
     } else if (!IsConvertible(*control)) {

@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qr2fr {
@@ -89,6 +88,7 @@ class ObjectLedger {
     outcomes_.clear();
     outcomes_.reserve(expectedObjects);
   }
+  // A later word on an object replaces an earlier one.
   void Converted(const TComponent& object, std::string outputName);
   void LeftOut(const TComponent& object, LeftOutReason reason);
 
@@ -99,11 +99,17 @@ class ObjectLedger {
 
  private:
   struct Outcome {
+    const TComponent* object;
     bool converted;
     std::string outputName;
     LeftOutReason reason;
   };
-  std::unordered_map<const TComponent*, Outcome> outcomes_;
+  // The last word on object, once the outcomes are sorted; nullptr if none.
+  Outcome* Told(const TComponent* object);
+
+  // In the order they were told until Settle sorts them by object: a flat
+  // list costs no allocation per object and stays cheap in large reports.
+  std::vector<Outcome> outcomes_;
 };
 
 }  // namespace qr2fr

@@ -468,11 +468,9 @@ void TQRepDesigner::Load::ResolveLocalReferences() {
 }
 
 void TQRepDesigner::Load::AssignDesigner() {
-  std::vector<ComponentRef<TComponent>> all;
-  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) all.emplace_back(&holder.Components(i));
-  for (auto& ref : all) {
-    if (!ref) continue;
-    TComponent& c = *ref;
+  // Nothing here frees or adds components, so the list can be walked as it is.
+  for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
+    TComponent& c = holder.Components(i);
     if (!c.Class().FindProp("BlockDelete")) continue;
     if (auto* panel = MetaCast<TCustomPanel>(&c)) panel->Designer = &designer;
     // "_X_X_" + 40 characters of a dataset name + the component's own name.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "base/application.h"
 #include "base/codepage.h"
@@ -74,9 +75,8 @@ bool Resolve(const PendingReference& ref) {
 void ResolvePendingReferences() {
   auto& pending = PendingReferences();
   std::vector<PendingReference> kept;
-  // Work on a snapshot: setting a property must not disturb the list.
-  const std::vector<PendingReference> current = pending;
-  pending.clear();
+  // Work on the list taken out: setting a property must not disturb it.
+  const std::vector<PendingReference> current = std::exchange(pending, {});
   for (const PendingReference& ref : current) {
     if (!ref.holder) continue;
     if (RecordReferences() && IsRecordedClass(ref.holder->ClassName())) Record(ref);
