@@ -145,6 +145,19 @@ TEST(Component, FreeingInAnyOrderKeepsTheRestInOrder) {
   EXPECT_FALSE(ref);
 }
 
+TEST(Component, DestroyingAllLeavesNoNameBehindAndTheOwnerUsable) {
+  TComponent owner;
+  for (int i = 0; i < 50; ++i) owner.Create<TComponent>().SetName("C" + std::to_string(i));
+  EXPECT_EQ(owner.FirstFreeName("C"), "C50");
+  owner.DestroyComponents();
+  EXPECT_EQ(owner.ComponentCount(), 0u);
+  EXPECT_EQ(owner.FindComponent("C7"), nullptr);
+  EXPECT_EQ(owner.FirstFreeName("C"), "C1");
+  auto& again = owner.Create<TComponent>();
+  again.SetName("C7");
+  EXPECT_EQ(owner.FindComponent("c7"), &again);
+}
+
 TEST(Application, FindsFormsAndDataModulesIgnoringCase) {
   auto& dm = Application().Create<TDataModule>();
   dm.SetName("FormA");

@@ -13,6 +13,7 @@
 #include "engine/account_json.h"
 #include "engine/conversion_account.h"
 #include "engine/report_conversion.h"
+#include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_printables.h"
 #include "qrmodel/references.h"
 #include "qrmodel/stored_report_writer.h"
@@ -218,6 +219,33 @@ ReportAccount WithLeftOut(ReportOutcome outcome, std::vector<std::string> classe
   account.outcome = outcome;
   for (std::string& c : classes) account.objects.push_back({.className = std::move(c)});
   return account;
+}
+
+TEST(ObjectLedger, TheLastWordOnAnObjectStandsInOwnershipOrder) {
+  CapturedMessages quiet;
+  TForm holder;
+  auto& band = holder.Create<qr::TQRBand>();
+  band.SetName("Detail");
+  std::vector<qr::TQRLabel*> labels;
+  for (const char* name : {"A", "B", "C", "D"}) {
+    auto& label = holder.Create<qr::TQRLabel>();
+    label.SetName(name);
+    label.SetParent(&band);
+    labels.push_back(&label);
+  }
+  ObjectLedger ledger;
+  ledger.Clear(holder.ComponentCount());
+  // Told out of order, one object twice, one not at all.
+  ledger.Converted(*labels[2], "MemoC");
+  ledger.LeftOut(*labels[0], LeftOutReason::UnknownClass);
+  ledger.Converted(band, "Detail");
+  ledger.Converted(*labels[0], "MemoA");
+
+  std::vector<std::string> seen;
+  for (const AccountedObject& o : ledger.Settle(holder))
+    seen.push_back(o.name + ":" + (o.converted ? o.outputName : std::string(ReasonKey(o.reason))));
+  EXPECT_THAT(seen, ElementsAre("Detail:Detail", "A:MemoA", "B:not-on-report", "C:MemoC",
+                                "D:not-on-report"));
 }
 
 TEST(SummaryLine, CountsOutcomesAndLeftOutClasses) {
