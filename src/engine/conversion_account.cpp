@@ -144,25 +144,37 @@ std::string SummaryLine(const std::vector<ReportAccount>& reports) {
   return line + ")";
 }
 
+void ObjectLedger::Clear(std::size_t expectedObjects) {
+  outcomes_.clear();
+  words_.clear();
+  outcomes_.reserve(expectedObjects);
+  words_.reserve(expectedObjects);
+}
+
+void ObjectLedger::Tell(const TComponent& object, Outcome outcome) {
+  words_.push_back({&object, outcomes_.size()});
+  outcomes_.push_back(std::move(outcome));
+}
+
 void ObjectLedger::Converted(const TComponent& object, std::string outputName) {
-  outcomes_.push_back({&object, true, std::move(outputName), LeftOutReason::UnknownClass});
+  Tell(object, {true, std::move(outputName), LeftOutReason::UnknownClass});
 }
 
 void ObjectLedger::LeftOut(const TComponent& object, LeftOutReason reason) {
-  outcomes_.push_back({&object, false, std::string(), reason});
+  Tell(object, {false, std::string(), reason});
 }
 
-ObjectLedger::Outcome* ObjectLedger::Told(const TComponent* object) {
+ObjectLedger::Outcome* ObjectLedger::LastWord(const TComponent* object) {
   const auto after = std::upper_bound(
-      outcomes_.begin(), outcomes_.end(), object,
-      [](const TComponent* key, const Outcome& told) { return std::less<>()(key, told.object); });
-  if (after == outcomes_.begin() || std::prev(after)->object != object) return nullptr;
-  return &*std::prev(after);
+      words_.begin(), words_.end(), object,
+      [](const TComponent* key, const Word& word) { return std::less<>()(key, word.object); });
+  if (after == words_.begin() || std::prev(after)->object != object) return nullptr;
+  return &outcomes_[std::prev(after)->outcome];
 }
 
 std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
-  std::stable_sort(outcomes_.begin(), outcomes_.end(), [](const Outcome& a, const Outcome& b) {
-    return std::less<>()(a.object, b.object);
+  std::sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
+    return a.object != b.object ? std::less<>()(a.object, b.object) : a.outcome < b.outcome;
   });
   std::vector<AccountedObject> objects;
   objects.reserve(holder.ComponentCount());
@@ -176,7 +188,7 @@ std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
     entry.name = control->Name();
     entry.parent = ParentName(*control);
     entry.band = MetaCast<qr::TQRCustomBand>(control) || (unknown && unknown->StandsLikeBand());
-    if (Outcome* told = Told(control)) {
+    if (Outcome* told = LastWord(control)) {
       entry.converted = told->converted;
       entry.outputName = std::move(told->outputName);
       entry.reason = told->reason;

@@ -84,10 +84,7 @@ std::string SummaryLine(const std::vector<ReportAccount>& reports);
 class ObjectLedger {
  public:
   // Forgets the last pass; room is made for the objects the next one sees.
-  void Clear(std::size_t expectedObjects) {
-    outcomes_.clear();
-    outcomes_.reserve(expectedObjects);
-  }
+  void Clear(std::size_t expectedObjects);
   // A later word on an object replaces an earlier one.
   void Converted(const TComponent& object, std::string outputName);
   void LeftOut(const TComponent& object, LeftOutReason reason);
@@ -99,17 +96,23 @@ class ObjectLedger {
 
  private:
   struct Outcome {
-    const TComponent* object;
     bool converted;
     std::string outputName;
     LeftOutReason reason;
   };
-  // The last word on object, once the outcomes are sorted; nullptr if none.
-  Outcome* Told(const TComponent* object);
+  // Which object an outcome is about. Settle sorts these small entries by
+  // object (then by telling order) and finds each object by binary search:
+  // no allocation per object, and cheap in reports of many thousands.
+  struct Word {
+    const TComponent* object;
+    std::size_t outcome;
+  };
+  void Tell(const TComponent& object, Outcome outcome);
+  // The last outcome told about object, once the words are sorted.
+  Outcome* LastWord(const TComponent* object);
 
-  // In the order they were told until Settle sorts them by object: a flat
-  // list costs no allocation per object and stays cheap in large reports.
-  std::vector<Outcome> outcomes_;
+  std::vector<Outcome> outcomes_;  // in telling order
+  std::vector<Word> words_;
 };
 
 }  // namespace qr2fr
