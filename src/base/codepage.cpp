@@ -141,20 +141,25 @@ bool CodePage::SameText(std::string_view a, std::string_view b) const {
   return true;
 }
 
+std::size_t CodePage::FindIgnoringCase(std::string_view text, std::string_view find,
+                                       std::size_t from) const {
+  if (find.empty() || find.size() > text.size()) return std::string_view::npos;
+  const char first = Upper(find.front());
+  for (std::size_t i = from; i <= text.size() - find.size(); ++i)
+    if (Upper(text[i]) == first && SameText(text.substr(i, find.size()), find)) return i;
+  return std::string_view::npos;
+}
+
 std::string CodePage::ReplaceIgnoringCase(std::string_view text, std::string_view find,
                                           std::string_view by) const {
-  if (find.empty()) return std::string(text);
   std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text.size() - i >= find.size() && SameText(text.substr(i, find.size()), find)) {
-      out += by;
-      i += find.size();
-    } else {
-      out += text[i++];
-    }
+  std::size_t start = 0;
+  for (std::size_t at = FindIgnoringCase(text, find, 0); at != std::string_view::npos;
+       at = FindIgnoringCase(text, find, start)) {
+    out.append(text.substr(start, at - start)).append(by);
+    start = at + find.size();
   }
+  out.append(text.substr(start));
   return out;
 }
 

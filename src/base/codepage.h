@@ -25,6 +25,10 @@ class CodePage {
   char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
   std::string UpperCase(std::string_view text) const;
   bool SameText(std::string_view a, std::string_view b) const;
+  // Where find first occurs at or after from, ignoring this code page's
+  // letter case; npos when nowhere (or when find is empty).
+  std::size_t FindIgnoringCase(std::string_view text, std::string_view find,
+                               std::size_t from = 0) const;
   // Every occurrence of find, matched ignoring this code page's letter case, replaced by by,
   // left to right without overlapping; the inserted text is never searched again.
   std::string ReplaceIgnoringCase(std::string_view text, std::string_view find,

@@ -84,10 +84,10 @@ class ExpressionScan {
         OpenBracket(noBrackets ? "" : "["),
         CloseBracket(noBrackets ? "" : "]"),
         TextHasQuote(Text.find('\'') != std::string::npos) {
-    const std::string upper = ReportCodePage().UpperCase(Text);
+    const CodePage& codePage = ReportCodePage();
     TextMode = Text.find(kSystemDataMarker) != std::string::npos ||
-               (TextHasQuote && upper.find("SQLEXP") == std::string::npos &&
-                upper.find("SUM") == std::string::npos);
+               (TextHasQuote && codePage.FindIgnoringCase(Text, "SQLEXP") == std::string::npos &&
+                codePage.FindIgnoringCase(Text, "SUM") == std::string::npos);
   }
 
   ExpressionResult Run() {
@@ -208,10 +208,15 @@ class ExpressionScan {
 }  // namespace
 
 std::string ReplaceFunctionNames(std::string_view text) {
+  // Most texts hold none of these, so look before making a new string.
+  const CodePage& codePage = ReportCodePage();
   std::string result(text);
   for (const auto& row : kFunctionNames)
-    result = ReportCodePage().ReplaceIgnoringCase(result, row.find, row.by);
-  for (const auto& row : kSystemData) result = ReplaceExactly(result, row.find, row.by);
+    if (codePage.FindIgnoringCase(result, row.find) != std::string::npos)
+      result = codePage.ReplaceIgnoringCase(result, row.find, row.by);
+  for (const auto& row : kSystemData)
+    if (result.find(row.find) != std::string::npos)
+      result = ReplaceExactly(result, row.find, row.by);
   return result;
 }
 

@@ -26,6 +26,17 @@ TEST(CodePage, ReplacesIgnoringCaseWithoutSearchingInsertedText) {
   EXPECT_EQ(cp.ReplaceIgnoringCase("\xe8\xe8\xc8", "\xc8\xc8", "-"), "-\xc8");
   EXPECT_EQ(cp.ReplaceIgnoringCase("abc", "", "x"), "abc");
   EXPECT_EQ(cp.ReplaceIgnoringCase("ab", "abc", "x"), "ab");
+  EXPECT_EQ(cp.ReplaceIgnoringCase("xSum(a)+sUM(b)sum", "sum(", "~SUM("), "x~SUM(a)+~SUM(b)sum");
+}
+
+TEST(CodePage, FindsIgnoringCaseFromAPlace) {
+  const CodePage cp(1250);
+  EXPECT_EQ(cp.FindIgnoringCase("xx\xe8Rka", "\xc8rK"), 2u);
+  EXPECT_EQ(cp.FindIgnoringCase("abAB", "ab", 1), 2u);
+  EXPECT_EQ(cp.FindIgnoringCase("abc", "bc", 2), std::string::npos);
+  EXPECT_EQ(cp.FindIgnoringCase("abc", "abc"), 0u);
+  EXPECT_EQ(cp.FindIgnoringCase("ab", "abc"), std::string::npos);
+  EXPECT_EQ(cp.FindIgnoringCase("abc", ""), std::string::npos);
 }
 
 TEST(CodePage, RejectsUnknownCodePages) {
