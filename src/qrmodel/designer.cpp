@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/messages.h"
@@ -166,31 +168,31 @@ struct TQRepDesigner::Load {
 
 void TQRepDesigner::Load::ClearEarlierLoad() {
   designer.Script.clear();
+  // Datasets of data sources, and data components of the last load, go too.
+  std::unordered_set<const TComponent*> dataDoomed;
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
     TComponent& c = holder.Components(i);
     if (auto* child = MetaCast<TQRChildBand>(&c)) child->ParentBand = nullptr;
     if (auto* group = MetaCast<TQRGroup>(&c)) group->FooterBand = nullptr;
     if (auto* sub = MetaCast<TQRSubDetail>(&c)) sub->FooterBand = nullptr;
+    if (CountsAsDataSource(c))
+      if (const TComponent* ds = static_cast<TDataSource&>(c).DataSet.get()) dataDoomed.insert(ds);
   }
+  for (const auto& c : designer.loadedData_)
+    if (c && !c->Name().starts_with("__")) dataDoomed.insert(c.get());
+  designer.loadedData_.clear();
+
   // Every band and printable object goes, not only the designer's own
   // classes: a report saved with plain classes would otherwise double on
-  // each reload.
-  std::vector<ComponentRef<TComponent>> doomed;
+  // each reload. Marked by place, then freed last first, the way the owner's
+  // list shrinks cheaply; freeing one never frees another of the holder's.
+  std::vector<bool> doomed(holder.ComponentCount());
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
-    TComponent& c = holder.Components(i);
-    if (IsBandOrPrintable(c.Class())) doomed.emplace_back(&c);
-    if (CountsAsDataSource(c)) {
-      doomed.emplace_back(&c);
-      if (auto* ds = static_cast<TDataSource&>(c).DataSet.get(); ds && ds->Owner() == &holder)
-        doomed.emplace_back(ds);
-    }
+    const TComponent& c = holder.Components(i);
+    doomed[i] = IsBandOrPrintable(c.Class()) || CountsAsDataSource(c) || dataDoomed.contains(&c);
   }
-  for (auto& c : designer.loadedData_)
-    if (c && c->Owner() == &holder && !c->Name().starts_with("__")) doomed.push_back(c);
-  designer.loadedData_.clear();
-  // Last first, the way the owner's list shrinks cheaply.
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-    if (*it && (*it)->Owner() == &holder) holder.Free(**it);
+  for (std::size_t i = doomed.size(); i-- > 0;)
+    if (doomed[i]) holder.Free(holder.Components(i));
   report.Page.Columns = 1;
 }
 

@@ -36,8 +36,10 @@ TField::~TField() {
 void TField::SetDataSet(TDataSet* dataSet) {
   if (dataSet_ == dataSet) return;
   if (dataSet_) {
+    // From the back: fields mostly go newest first.
     auto& list = dataSet_->fields_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (const auto it = std::find(list.rbegin(), list.rend(), this); it != list.rend())
+      list.erase(std::next(it).base());
   }
   dataSet_ = dataSet;
   if (dataSet_) dataSet_->fields_.push_back(this);
