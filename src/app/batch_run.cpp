@@ -177,7 +177,7 @@ BatchSummary TBatchRun::ConvertReports() {
     } catch (const std::exception& e) {
       // References the failed report recorded must not reach the next one.
       qr::FoundReferences().clear();
-      result = {report, "", ReportOutcome::Failed, e.what(), 0, 0};
+      result = {report, "", ReportOutcome::Failed, e.what(), 0, 0, {}};
       FillAccount(result);
       if (!options.keepGoing) {
         accounts_.push_back(std::move(result.account));

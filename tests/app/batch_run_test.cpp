@@ -297,9 +297,12 @@ TEST_P(BatchRun, ServerGoingAwayEndsTheRunWithAClearErrorAndNothingHalfWritten) 
   EXPECT_EQ(captions_.back(), kMainCaption);
   for (int i = 1; i <= 5; ++i) {
     const std::string now = table_.Data(Name(i));
-    if (i <= 2) EXPECT_EQ(now.substr(0, 5), "<?xml") << i;
-    if (now != before[std::size_t(i - 1)])
+    if (i <= 2) {
+      EXPECT_EQ(now.substr(0, 5), "<?xml") << i;
+    }
+    if (now != before[std::size_t(i - 1)]) {
       EXPECT_THAT(now, testing::EndsWith("</TfrxReport>\r\n")) << i;
+    }
   }
 }
 

@@ -217,7 +217,11 @@ TEST_F(ConversionAccount, ReportsThatDoNotConvertSayWhy) {
 ReportAccount WithLeftOut(ReportOutcome outcome, std::vector<std::string> classes) {
   ReportAccount account;
   account.outcome = outcome;
-  for (std::string& c : classes) account.objects.push_back({.className = std::move(c)});
+  for (std::string& c : classes) {
+    AccountedObject object;
+    object.className = std::move(c);
+    account.objects.push_back(std::move(object));
+  }
   return account;
 }
 
