@@ -49,23 +49,26 @@ TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   if (result.owner_) throw EComponentError("Component already has an owner");
   if (!result.name_.empty() && FindComponent(result.name_))
     throw EComponentError("A component named " + result.name_ + " already exists");
+  Owned& owned = OwnedState();
   result.owner_ = this;
-  if (!result.name_.empty()) byName_.Add(result.name_, &result);
-  if (result.wantsNotifications_) listeners_.push_back(&result);
-  components_.push_back(std::move(component));
+  if (!result.name_.empty()) owned.byName.Add(result.name_, &result);
+  if (result.wantsNotifications_) owned.listeners.push_back(&result);
+  owned.components.push_back(std::move(component));
   return result;
 }
 
 std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
+  if (component.owner_ != this) return nullptr;
+  auto& components = owned_->components;
   // From the back: components mostly go in reverse order of creation.
-  const auto rit = std::find_if(components_.rbegin(), components_.rend(),
+  const auto rit = std::find_if(components.rbegin(), components.rend(),
                                 [&](const auto& c) { return c.get() == &component; });
-  if (rit == components_.rend()) return nullptr;
+  if (rit == components.rend()) return nullptr;
   const auto it = std::next(rit).base();
   std::unique_ptr<TComponent> result = std::move(*it);
-  components_.erase(it);
+  components.erase(it);
   Unindex(*result);
-  if (result->wantsNotifications_) EraseLast(listeners_, result.get());
+  if (result->wantsNotifications_) EraseLast(owned_->listeners, result.get());
   result->owner_ = nullptr;
   return result;
 }
@@ -74,7 +77,8 @@ void TComponent::Free(TComponent& component) {
   // Siblings and the owner hear about it first, while it is still whole.
   Notification(component);
   // A copy: a listener may free others while it hears of this one.
-  const std::vector<TComponent*> listeners = listeners_;
+  const std::vector<TComponent*> listeners =
+      owned_ ? owned_->listeners : std::vector<TComponent*>();
   for (TComponent* listener : listeners)
     if (listener != &component) listener->Notification(component);
   auto doomed = RemoveComponent(component);
@@ -84,29 +88,44 @@ void TComponent::Free(TComponent& component) {
 void TComponent::DestroyComponents() {
   // All of them go, so their names are forgotten at once instead of one by
   // one: in owners of many components that is most of the cost of freeing.
-  byName_.Clear();
-  takenBelow_.clear();
-  while (!components_.empty()) Free(*components_.back());
+  if (!owned_) return;
+  owned_->byName.Clear();
+  owned_->takenBelow.clear();
+  while (!owned_->components.empty()) Free(*owned_->components.back());
+}
+
+TComponent& TComponent::Components(std::size_t index) const {
+  if (index >= ComponentCount()) throw std::out_of_range("component index out of range");
+  return *owned_->components[index];
+}
+
+TComponent::Owned& TComponent::OwnedState() {
+  if (!owned_) owned_ = std::make_unique<Owned>();
+  return *owned_;
 }
 
 int TComponent::ComponentIndex() const {
   if (!owner_) return -1;
-  for (std::size_t i = 0; i < owner_->components_.size(); ++i)
-    if (owner_->components_[i].get() == this) return static_cast<int>(i);
+  const auto& siblings = owner_->owned_->components;
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return static_cast<int>(i);
   return -1;
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-  if (name.empty()) return nullptr;
-  return byName_.Find(name);
+  if (name.empty() || !owned_) return nullptr;
+  return owned_->byName.Find(name);
 }
 
 std::string TComponent::FirstFreeName(std::string_view base, const TComponent* self) const {
   // Counting from 1 each time would make naming n components cost n squared.
   // Self may hold a lower number than the one kept, so then count from 1.
+  std::string first(base);
+  if (!owned_) return first += '1';
+  auto& takenBelow = owned_->takenBelow;
   const bool selfNamed = self && !self->name_.empty();
-  const auto known = selfNamed ? takenBelow_.end() : takenBelow_.find(base);
-  int n = known == takenBelow_.end() ? 1 : known->second;
+  const auto known = selfNamed ? takenBelow.end() : takenBelow.find(base);
+  int n = known == takenBelow.end() ? 1 : known->second;
   std::string candidate;
   for (;; ++n) {
     candidate.assign(base);
@@ -114,20 +133,20 @@ std::string TComponent::FirstFreeName(std::string_view base, const TComponent* s
     const TComponent* clash = FindComponent(candidate);
     if (!clash || clash == self) break;
   }
-  if (!selfNamed) takenBelow_.insert_or_assign(std::string(base), n);
+  if (!selfNamed) takenBelow.insert_or_assign(std::move(first), n);
   return candidate;
 }
 
 void TComponent::Unindex(const TComponent& component) {
   if (component.name_.empty()) return;
-  takenBelow_.clear();
-  byName_.Remove(component.name_, &component);
+  owned_->takenBelow.clear();
+  owned_->byName.Remove(component.name_, &component);
 }
 
 void TComponent::ChangeName(const std::string& name) {
   if (owner_) owner_->Unindex(*this);
   name_ = name;
-  if (owner_ && !name_.empty()) owner_->byName_.Add(name_, this);
+  if (owner_ && !name_.empty()) owner_->owned_->byName.Add(name_, this);
 }
 
 void TComponent::ValidateRename(const std::string& name) const {
@@ -149,7 +168,7 @@ void TComponent::SetName(const std::string& name) {
 void TComponent::WantNotifications() {
   if (wantsNotifications_) return;
   wantsNotifications_ = true;
-  if (owner_) owner_->listeners_.push_back(this);
+  if (owner_) owner_->owned_->listeners.push_back(this);
 }
 
 void TComponent::AddObserver(detail::ComponentObserver& observer) {

@@ -107,8 +107,8 @@ class TComponent : public TPersistent {
   void DestroyComponents();
 
   TComponent* Owner() const { return owner_; }
-  std::size_t ComponentCount() const { return components_.size(); }
-  TComponent& Components(std::size_t index) const { return *components_.at(index); }
+  std::size_t ComponentCount() const { return owned_ ? owned_->components.size() : 0; }
+  TComponent& Components(std::size_t index) const;
   // Index in the owner's list, or -1 without owner.
   int ComponentIndex() const;
   // Owned component of that name, compared ignoring case; nullptr if none.
@@ -143,18 +143,26 @@ class TComponent : public TPersistent {
   void NotifyDestroying();
   void Unindex(const TComponent& component);
 
+  // What only an owner needs, made with its first owned component, so that
+  // the many components that own nothing stay small.
+  struct Owned {
+    std::vector<std::unique_ptr<TComponent>> components;
+    // By name, ignoring ASCII case, so that naming stays cheap in reports
+    // with thousands of objects. Keys are the components' own name_
+    // strings, taken out before a name changes.
+    NameIndex<TComponent> byName;
+    // For FirstFreeName: every number below the one kept for a base is
+    // taken. Only a name going away can make that untrue, so that forgets
+    // them all.
+    std::unordered_map<std::string, int, AsciiCaseHash, AsciiCaseEqual> takenBelow;
+    // Owned components that want to hear of their siblings going away.
+    std::vector<TComponent*> listeners;
+  };
+  Owned& OwnedState();
+
   TComponent* owner_ = nullptr;
   std::string name_;
-  std::vector<std::unique_ptr<TComponent>> components_;
-  // Owned components by name, ignoring ASCII case, so that naming stays
-  // cheap in reports with thousands of objects. Keys are the components' own
-  // name_ strings, taken out before a name changes.
-  NameIndex<TComponent> byName_;
-  // For FirstFreeName: every number below the one kept for a base is taken.
-  // Only a name going away can make that untrue, so that forgets them all.
-  mutable std::unordered_map<std::string, int, AsciiCaseHash, AsciiCaseEqual> takenBelow_;
-  // Owned components that want to hear of their siblings going away.
-  std::vector<TComponent*> listeners_;
+  std::unique_ptr<Owned> owned_;
   bool wantsNotifications_ = false;
   std::vector<detail::ComponentObserver*> observers_;
 };
