@@ -261,8 +261,18 @@ const ClassInfo& TfrxComponent::Class() const {
   return StaticClass();
 }
 
+const TfrxComponent::DocumentExtras& TfrxComponent::Extras() const {
+  static const DocumentExtras none;
+  return extras_ ? *extras_ : none;
+}
+
+TfrxComponent::DocumentExtras& TfrxComponent::MutableExtras() {
+  if (!extras_) extras_ = std::make_unique<DocumentExtras>();
+  return *extras_;
+}
+
 bool TfrxComponent::StoresDefault(std::string_view path) const {
-  for (const std::string& stored : StoredDefaults)
+  for (const std::string& stored : Extras().StoredDefaults)
     if (SameTextAscii(stored, path)) return true;
   return false;
 }

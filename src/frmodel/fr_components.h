@@ -54,10 +54,6 @@ class TfrxComponent : public TComponent {
   double Width = 0;
   double Height = 0;
 
-  // Reference texts that a loaded document named but that resolved to no
-  // object, by property path; written back so that nothing is lost.
-  std::map<std::string, std::string, std::less<>> UnresolvedRefs;
-
   // An attribute of a loaded document that the model does not know, written
   // back after the attribute it followed (after: empty for the first place).
   struct KeptAttribute {
@@ -65,16 +61,26 @@ class TfrxComponent : public TComponent {
     std::string name;
     std::string value;  // unescaped
   };
-  std::vector<KeptAttribute> KeptAttributes;
-  // Property paths that a loaded document wrote although they hold their
-  // default (or nothing); written again so that a resave drops none of them.
-  std::vector<std::string> StoredDefaults;
+  // What a loaded document held beyond the model, written back so that a
+  // resave loses nothing. Most objects have none, so it is made on demand.
+  struct DocumentExtras {
+    // Reference texts that resolved to no object, by property path.
+    std::map<std::string, std::string, std::less<>> UnresolvedRefs;
+    std::vector<KeptAttribute> KeptAttributes;
+    // Property paths that the document wrote although they hold their
+    // default (or nothing); written again so that a resave drops none.
+    std::vector<std::string> StoredDefaults;
+  };
+  // The object's extras; empty ones when it has none.
+  const DocumentExtras& Extras() const;
+  DocumentExtras& MutableExtras();
   bool StoresDefault(std::string_view path) const;
 
  private:
   TComponent& OwnerForChildren();
   TfrxComponent* parent_ = nullptr;
   std::vector<TfrxComponent*> children_;
+  std::unique_ptr<DocumentExtras> extras_;
 };
 
 // Stands in for an object of a class the model does not know, read from a

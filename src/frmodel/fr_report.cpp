@@ -44,8 +44,8 @@ void TfrxReport::Reset() {
   Variables.clear();
   Styles.clear();
   KeptPropData.clear();
-  KeptAttributes.clear();
-  StoredDefaults.clear();
+  MutableExtras().KeptAttributes.clear();
+  MutableExtras().StoredDefaults.clear();
 }
 
 std::vector<TfrxReportPage*> TfrxReport::Pages() const {

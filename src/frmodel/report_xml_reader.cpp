@@ -268,7 +268,7 @@ class DocumentReader {
             std::string_view value) {
     // Memo texts are UTF-8 in every document; other texts follow its encoding.
     const bool utf8 = name == "Text" || name.ends_with(".UTF8");
-    object.KeptAttributes.push_back(
+    object.MutableExtras().KeptAttributes.push_back(
         {after, std::string(name), utf8 ? std::string(value) : Text(value)});
     ++keptAttributes_;
   }
@@ -446,7 +446,7 @@ class DocumentReader {
       case PropKind::Object:
         break;
     }
-    if (HoldsDefault(target, prop, value)) object.StoredDefaults.push_back(path);
+    if (HoldsDefault(target, prop, value)) object.MutableExtras().StoredDefaults.push_back(path);
   }
 
   // ---- references ---------------------------------------------------------
@@ -487,7 +487,7 @@ class DocumentReader {
           name && name->kind == PropKind::String)
         userName = std::get<std::string>(name->get(*ref.target));
       if (TryAssign(ref, ResolveDataSet(ref.text, userName))) continue;
-      ref.object->UnresolvedRefs[ref.path] = ref.text;
+      ref.object->MutableExtras().UnresolvedRefs[ref.path] = ref.text;
     }
   }
 

@@ -116,8 +116,9 @@ class DocumentWriter {
     out_.append(indent, ' ');
     out_ += '<';
     out_ += object.ClassName();
-    kept_ = object.KeptAttributes.empty() ? nullptr : &object.KeptAttributes;
-    keptWritten_.assign(object.KeptAttributes.size(), false);
+    const auto& kept = object.Extras().KeptAttributes;
+    kept_ = kept.empty() ? nullptr : &kept;
+    keptWritten_.assign(kept.size(), false);
     WriteKeptAfter("");
     // An unknown object without a name had none in its document.
     const bool nameless = object.Name().empty() && MetaCast<TfrxUnknownObject>(&object) != nullptr;
@@ -196,8 +197,8 @@ class DocumentWriter {
           const TComponent* target = std::get<TComponent*>(prop->get(object));
           if (target) {
             TextAttribute(path_, report_.ReferenceText(*target));
-          } else if (const auto it = owner.UnresolvedRefs.find(path_);
-                     it != owner.UnresolvedRefs.end() &&
+          } else if (const auto it = owner.Extras().UnresolvedRefs.find(path_);
+                     it != owner.Extras().UnresolvedRefs.end() &&
                      (!it->second.empty() || Stored(owner, path_))) {
             TextAttribute(path_, it->second);
           }
@@ -217,7 +218,7 @@ class DocumentWriter {
 
   // A document that wrote a value equal to the default keeps it.
   static bool Stored(const TfrxComponent& owner, std::string_view path) {
-    return !owner.StoredDefaults.empty() && owner.StoresDefault(path);
+    return !owner.Extras().StoredDefaults.empty() && owner.StoresDefault(path);
   }
 
   // Attributes the model does not know, where the document had them.

@@ -371,7 +371,8 @@ void Describe(const TPersistent& object, const ClassInfo& info, const std::strin
     if (const auto* c = std::get_if<TComponent*>(&value)) {
       if (*c) {
         out << (*c)->Name();
-      } else if (auto it = owner.UnresolvedRefs.find(name); it != owner.UnresolvedRefs.end()) {
+      } else if (auto it = owner.Extras().UnresolvedRefs.find(name);
+                 it != owner.Extras().UnresolvedRefs.end()) {
         out << "?" << it->second;
       }
     }
