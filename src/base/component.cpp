@@ -120,8 +120,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 std::string TComponent::FirstFreeName(std::string_view base, const TComponent* self) const {
   // Counting from 1 each time would make naming n components cost n squared.
   // Self may hold a lower number than the one kept, so then count from 1.
-  std::string first(base);
-  if (!owned_) return first += '1';
+  if (!owned_) return std::string(base) + '1';
   auto& takenBelow = owned_->takenBelow;
   const bool selfNamed = self && !self->name_.empty();
   const auto known = selfNamed ? takenBelow.end() : takenBelow.find(base);
@@ -133,7 +132,7 @@ std::string TComponent::FirstFreeName(std::string_view base, const TComponent* s
     const TComponent* clash = FindComponent(candidate);
     if (!clash || clash == self) break;
   }
-  if (!selfNamed) takenBelow.insert_or_assign(std::move(first), n);
+  if (!selfNamed) takenBelow.insert_or_assign(std::string(base), n);
   return candidate;
 }
 
