@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "base/ini_file.h"
@@ -47,6 +48,12 @@ SettingsLookup SettingsLookup::FromEnvironment() {
       lookup.home = account->pw_dir;
   }
   lookup.folderWritable = [](const fs::path& folder) {
+    // Nothing of a user's belongs in /usr, not even when root may write there.
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    if (!ec && *real.begin() == "/" && std::next(real.begin()) != real.end() &&
+        *std::next(real.begin()) == "usr")
+      return false;
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
   };
   return lookup;

@@ -31,7 +31,7 @@ struct SettingsLookup {
   std::optional<std::string> home;           // $HOME, else the account's home folder
   std::function<bool(const std::filesystem::path& folder)> folderWritable;
   // This process's environment; a folder is writable when this user may
-  // create files in it.
+  // create files in it and it is not under /usr.
   static SettingsLookup FromEnvironment();
 };
 

@@ -22,7 +22,7 @@ std::string CommandLineHelp() {
          "  -platform NAME              Qt's window system plug-in (xcb, wayland, offscreen)\n"
          "\n"
          "The login and options are kept in settings.ini beside the program file when it\n"
-         "exists there or that folder is writable, otherwise in\n"
+         "exists there or that folder is writable and not under /usr, otherwise in\n"
          "$XDG_CONFIG_HOME/qr2fr/settings.ini (~/.config/qr2fr/settings.ini when unset).\n"
          "Help > About names the file in use.\n";
 }

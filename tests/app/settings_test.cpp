@@ -141,6 +141,9 @@ TEST(Settings, TheFileSystemSaysWhichFoldersAreWritable) {
   const SettingsLookup lookup = SettingsLookup::FromEnvironment();
   EXPECT_TRUE(lookup.folderWritable(dir.path()));
   EXPECT_FALSE(lookup.folderWritable(dir / "missing"));
+  // Installed programs never write beside themselves, whoever runs them.
+  EXPECT_FALSE(lookup.folderWritable("/usr/bin"));
+  EXPECT_FALSE(lookup.folderWritable("/usr/local/bin"));
   fs::create_directory(dir / "read-only");
   fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
   // The superuser may write anywhere; everybody else may not write here.
