@@ -34,7 +34,7 @@ struct LoginArgs {
   std::string user;
   bool windowsAuth = false;
   std::string settings;
-  CLI::Option* settingsOption = nullptr;  // given without a file: the desktop program's
+  CLI::Option* settingsOption = nullptr;  // says whether --settings came, with a file or not
   std::string eventLog;
 };
 
