@@ -10,7 +10,10 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
   unixodbc unixodbc-dev tdsodbc odbc-postgresql sqlite3
   # the PostgreSQL server the tests start, an X server for screenshots, fonts,
   # and an independent dBase reader
-  postgresql xvfb xauth fonts-dejavu-core python3-dbfread)
+  postgresql xvfb xauth fonts-dejavu-core python3-dbfread
+  # the Debian package and the manual pages: dependencies found by
+  # dpkg-shlibdeps (which needs file), pages checked with groff and man
+  dpkg-dev file groff-base man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,10 @@
-// The desktop program's settings.ini beside the program file: the database
-// login in section "DATABASE", the conversion table and font in "COMMON".
+// The desktop program's settings.ini: the database login in section
+// "DATABASE", the conversion table and font in "COMMON".
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace qr2fr {
@@ -22,6 +24,24 @@ struct ConverterSettings {
 
 // The folder of programFile followed by "settings.ini".
 std::filesystem::path SettingsFileName(const std::filesystem::path& programFile);
+
+// What decides where settings.ini lies, apart from the program file.
+struct SettingsLookup {
+  std::optional<std::string> xdgConfigHome;  // $XDG_CONFIG_HOME
+  std::optional<std::string> home;           // $HOME, else the account's home folder
+  std::function<bool(const std::filesystem::path& folder)> folderWritable;
+  // This process's environment; a folder is writable when this user may
+  // create files in it and it is not under /usr.
+  static SettingsLookup FromEnvironment();
+};
+
+// The settings.ini both programs use: beside the program file when it exists
+// there or that folder is writable; otherwise (a program installed into a
+// system folder) $XDG_CONFIG_HOME/qr2fr/settings.ini, ~/.config/qr2fr/ when
+// that is unset or not absolute. Beside the program when there is no home.
+std::filesystem::path LocateSettingsFile(const std::filesystem::path& programFile,
+                                         const SettingsLookup& lookup);
+std::filesystem::path LocateSettingsFile(const std::filesystem::path& programFile);
 // This process's own program file (for tools without an application object).
 std::filesystem::path ProgramFile();
 
@@ -29,7 +49,8 @@ std::filesystem::path ProgramFile();
 // when the file exists but cannot be read.
 ConverterSettings LoadSettings(const std::filesystem::path& file);
 // Writes the seven keys in their order, keeping whatever else the file holds.
-// Throws std::runtime_error naming the file and the reason.
+// Missing folders on the way are made, for the owner only. Throws
+// std::runtime_error naming the file or folder and the reason.
 void SaveSettings(const std::filesystem::path& file, const ConverterSettings& settings);
 
 }  // namespace qr2fr

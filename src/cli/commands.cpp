@@ -8,6 +8,7 @@
 
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "base/version.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -26,6 +27,7 @@ int Run(int argc, char** argv) {
   StderrSink sink;
   SetMessageSink(&sink);
   CLI::App app{"Converts stored QuickReport reports into FastReport XML documents", "qr2fr"};
+  app.set_version_flag("--version", std::string("qr2fr ") + kVersion);
   app.require_subcommand(1);
   int status = kExitOk;
   AddInspectCommand(app, &status);
@@ -36,6 +38,12 @@ int Run(int argc, char** argv) {
   AddRestoreCommand(app, &status);
   AddLogCommand(app, &status);
   AddRenderCommand(app, &status);
+  // After the commands: theirs would repeat it.
+  app.footer(
+      "Each command's options: qr2fr COMMAND --help. Passwords never come from arguments: "
+      "QR2FR_PASSWORD, else a prompt on a terminal.\n"
+      "Exit status: 0 on success; 1 when an input cannot be read or converted, or a batch run "
+      "ended on an error; 2 for wrong usage.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ struct LoginArgs {
   std::string user;
   bool windowsAuth = false;
   std::string settings;
+  CLI::Option* settingsOption = nullptr;  // says whether --settings came, with a file or not
   std::string eventLog;
 };
 
@@ -45,8 +47,11 @@ void AddLoginOptions(CLI::App& cmd, LoginArgs& a, bool withSettings, bool withEv
                  "User name (the password comes from QR2FR_PASSWORD or a prompt)");
   cmd.add_flag("--windows-auth", a.windowsAuth, "Log in with the operator's own account");
   if (withSettings)
-    cmd.add_option("--settings", a.settings,
-                   "Take the login and options from the desktop program's settings.ini");
+    a.settingsOption = cmd.add_option("--settings", a.settings,
+                                      "Take the login and options from this settings.ini; "
+                                      "without FILE, from the one the desktop program uses")
+                           ->expected(0, 1)
+                           ->type_name("[FILE]");
   if (withEventLog) cmd.add_option("--event-log", a.eventLog, "Write the event log to this table");
 }
 
@@ -71,8 +76,11 @@ std::string AskPassword(const std::string& user) {
 
 // Fills the run's login; false (after a message) on wrong usage.
 bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSettings>* file) {
-  if (!a.settings.empty()) {
-    *file = LoadSettings(a.settings);
+  std::filesystem::path settingsFile;
+  if (a.settingsOption && a.settingsOption->count() > 0) {
+    settingsFile =
+        a.settings.empty() ? LocateSettingsFile(ProgramFile()) : std::filesystem::path(a.settings);
+    *file = LoadSettings(settingsFile);
     run.login = {(*file)->username, (*file)->password, (*file)->server, (*file)->database,
                  (*file)->windowsAuth};
   }
@@ -81,7 +89,10 @@ bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSetti
   if (!a.user.empty()) run.login.username = a.user;
   if (a.windowsAuth) run.login.windowsAuth = true;
   if (run.login.server.empty()) {
-    std::cerr << "qr2fr: --server is required (or --settings with a SERVER)\n";
+    if (settingsFile.empty())
+      std::cerr << "qr2fr: --server is required (or --settings with a SERVER)\n";
+    else
+      std::cerr << "qr2fr: --server is required: " << settingsFile.string() << " holds no SERVER\n";
     return false;
   }
   if (std::getenv("QR2FR_PASSWORD") || !file->has_value() || !a.user.empty())

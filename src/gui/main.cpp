@@ -1,17 +1,23 @@
 // qr2frconverter: the desktop program.
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <exception>
+#include <iostream>
+#include <optional>
+#include <string_view>
 
 #include "app/batch_run.h"
 #include "app/log_timer.h"
 #include "app/settings.h"
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "base/version.h"
 #include "eventlog/event_log.h"
 #include "gui/designer_screenshot.h"
 #include "gui/main_window.h"
+#include "gui/program_info.h"
 
 namespace {
 
@@ -38,11 +44,32 @@ class DialogSink final : public qr2fr::MessageSink {
   }
 };
 
+// --help and --version are answered before Qt looks for a display.
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version") {
+      std::cout << qr2fr::VersionLine() << '\n';
+      return 0;
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::cout << qr2fr::CommandLineHelp();
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInformationOptions(argc, argv)) return *status;
   ConverterApplication app(argc, argv);
   QApplication::setApplicationName(qr2fr::kMainCaption);
+  QApplication::setApplicationVersion(qr2fr::kVersion);
+  // The installed icon and desktop entry, found through the icon theme.
+  QGuiApplication::setDesktopFileName("qr2frconverter");
+  QApplication::setWindowIcon(QIcon::fromTheme("qr2frconverter"));
   qr2fr::UseEventLoopLogTimer();
   qr2fr::SetFocusedControlSource([] {
     const QWidget* focus = QApplication::focusWidget();
@@ -53,7 +80,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     qr2fr::TMainQRFR window(
-        qr2fr::SettingsFileName(QApplication::applicationFilePath().toStdString()));
+        qr2fr::LocateSettingsFile(QApplication::applicationFilePath().toStdString()));
     window.show();
     // Screenshots for the documentation: run the batch, then save the window.
     if (const QString shot = qEnvironmentVariable("QR2FR_SCREENSHOT"); !shot.isEmpty()) {
@@ -63,6 +90,19 @@ int main(int argc, char** argv) {
           window.grab().save(shot);
           window.close();
         });
+      });
+    }
+    // The About box's screenshot: Help > About, saved, then the program closes.
+    if (const QString shot = qEnvironmentVariable("QR2FR_ABOUT_SCREENSHOT"); !shot.isEmpty()) {
+      QTimer::singleShot(500, &window, [&window, shot] {
+        QTimer::singleShot(500, [shot] {
+          if (QWidget* box = QApplication::activeModalWidget()) {
+            box->grab().save(shot);
+            box->close();
+          }
+        });
+        window.HelpAbout->trigger();
+        window.close();
       });
     }
     // The designer's screenshot: the report list, one row double-clicked.

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
 #include <exception>
@@ -26,6 +28,7 @@
 #include "engine/conversion_account.h"
 #include "eventlog/event_log.h"
 #include "gui/designer_window.h"
+#include "gui/program_info.h"
 #include "gui/report_list_model.h"
 #include "gui/single_report.h"
 
@@ -124,7 +127,14 @@ void TMainQRFR::CreateActions() {
   dxBarButton2->setStatusTip("Open dataset");
   connect(dxBarButton2, &QAction::triggered, this, &TMainQRFR::dxBarButton2Click);
 
+  HelpAbout = new QAction("About...", this);
+  HelpAbout->setObjectName("HelpAbout");
+  connect(HelpAbout, &QAction::triggered, this, [this] { ShowAbout(AboutText(settingsFile_)); });
+
   ShowError = [this](const QString& text) { QMessageBox::critical(this, kMainCaption, text); };
+  ShowAbout = [this](const QString& text) {
+    QMessageBox::about(this, QString("About %1").arg(kMainCaption), text);
+  };
   ConfirmStop = [this] {
     return QMessageBox::question(this, kMainCaption,
                                  "Reports are being converted. Stop after the current report "
@@ -145,6 +155,17 @@ void TMainQRFR::CreateToolBar() {
   bar->addAction(dxBarButton1);
   bar->addSeparator();
   bar->addAction(dxBarButton2);
+  // The bar is also the window's menu bar: Help opens as a menu.
+  bar->addSeparator();
+  auto* help = new QToolButton(bar);
+  help->setObjectName("HelpMenu");
+  help->setText("Help");
+  help->setPopupMode(QToolButton::InstantPopup);
+  help->setStyleSheet("QToolButton::menu-indicator { image: none; }");
+  auto* menu = new QMenu(help);
+  menu->addAction(HelpAbout);
+  help->setMenu(menu);
+  bar->addWidget(help);
 }
 
 QWidget* TMainQRFR::CreatePanel() {

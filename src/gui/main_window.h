@@ -39,6 +39,8 @@ class TMainQRFR : public QMainWindow {
   // Asked by the conversion-table field: a file's full path, or empty when
   // the operator cancels (the system's file-open dialog by default).
   std::function<QString()> ChooseFile;
+  // Shows the Help > About text (a message box by default).
+  std::function<void(const QString& text)> ShowAbout;
 
   void LoadSettings();
   void SaveSettings();
@@ -59,6 +61,7 @@ class TMainQRFR : public QMainWindow {
 
   QAction* dxBarButton1 = nullptr;
   QAction* dxBarButton2 = nullptr;
+  QAction* HelpAbout = nullptr;
   QLineEdit* EdUsername = nullptr;
   QLineEdit* EdPassword = nullptr;
   QLineEdit* EdServer = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -86,6 +88,112 @@ TEST(Settings, FileLiesBesideTheProgramWhateverTheCurrentFolder) {
   fs::current_path("/");
   EXPECT_EQ(SettingsFileName(ProgramFile()).parent_path(), fs::path(QR2FR_BINARY_DIR) / "tests");
   fs::current_path(before);
+}
+
+struct PlaceCase {
+  const char* name;
+  bool besideExists;
+  bool folderWritable;
+  std::optional<std::string> xdgConfigHome;
+  std::optional<std::string> home;
+  const char* expected;  // "beside" or an absolute path
+};
+
+class SettingsPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(SettingsPlace, BesideTheProgramWhenPossibleElseTheUsersConfigurationFolder) {
+  const PlaceCase& c = GetParam();
+  TempFolder dir("qr2fr-place");
+  const fs::path program = dir / "qr2frconverter";
+  if (c.besideExists) WriteText(dir / "settings.ini", "[DATABASE]\n");
+  SettingsLookup lookup;
+  lookup.xdgConfigHome = c.xdgConfigHome;
+  lookup.home = c.home;
+  fs::path asked;
+  lookup.folderWritable = [&](const fs::path& folder) {
+    asked = folder;
+    return c.folderWritable;
+  };
+  const fs::path expected =
+      std::string(c.expected) == "beside" ? dir / "settings.ini" : fs::path(c.expected);
+  EXPECT_EQ(LocateSettingsFile(program, lookup), expected);
+  if (!c.besideExists) EXPECT_EQ(asked, dir.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsPlace,
+    testing::Values(
+        PlaceCase{"BesideExistsInAReadOnlyFolder", true, false, "/x/cfg", "/home/u", "beside"},
+        PlaceCase{"BesideWritable", false, true, "/x/cfg", "/home/u", "beside"},
+        PlaceCase{"ReadOnlyFolderGoesToXdg", false, false, "/x/cfg", "/home/u",
+                  "/x/cfg/qr2fr/settings.ini"},
+        PlaceCase{"XdgUnsetGoesToDotConfig", false, false, std::nullopt, "/home/u",
+                  "/home/u/.config/qr2fr/settings.ini"},
+        PlaceCase{"XdgEmptyIsUnset", false, false, "", "/home/u",
+                  "/home/u/.config/qr2fr/settings.ini"},
+        PlaceCase{"XdgRelativeIsIgnored", false, false, "cfg", "/home/u",
+                  "/home/u/.config/qr2fr/settings.ini"},
+        PlaceCase{"NoHomeStaysBeside", false, false, std::nullopt, std::nullopt, "beside"}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+TEST(Settings, TheFileSystemSaysWhichFoldersAreWritable) {
+  TempFolder dir("qr2fr-place");
+  const SettingsLookup lookup = SettingsLookup::FromEnvironment();
+  EXPECT_TRUE(lookup.folderWritable(dir.path()));
+  EXPECT_FALSE(lookup.folderWritable(dir / "missing"));
+  // Installed programs never write beside themselves, whoever runs them.
+  EXPECT_FALSE(lookup.folderWritable("/usr/bin"));
+  EXPECT_FALSE(lookup.folderWritable("/usr/local/bin"));
+  fs::create_directory(dir / "read-only");
+  fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  // The superuser may write anywhere; everybody else may not write here.
+  if (geteuid() != 0) {
+    EXPECT_FALSE(lookup.folderWritable(dir / "read-only"));
+    EXPECT_EQ(LocateSettingsFile(dir / "read-only" / "qr2frconverter",
+                                 {"/x/cfg", "/home/u", lookup.folderWritable}),
+              "/x/cfg/qr2fr/settings.ini");
+  }
+  fs::permissions(dir / "read-only", fs::perms::owner_all);
+}
+
+TEST(Settings, TheEnvironmentGivesTheConfigurationAndHomeFolders) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> saved = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+  setenv("XDG_CONFIG_HOME", "/somewhere/cfg", 1);
+  EXPECT_EQ(SettingsLookup::FromEnvironment().xdgConfigHome, "/somewhere/cfg");
+  unsetenv("XDG_CONFIG_HOME");
+  const SettingsLookup lookup = SettingsLookup::FromEnvironment();
+  EXPECT_EQ(lookup.xdgConfigHome, std::nullopt);
+  EXPECT_TRUE(lookup.home.has_value());
+  if (saved) setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+}
+
+TEST(Settings, SavingMakesTheMissingFoldersForTheOwnerOnly) {
+  TempFolder dir("qr2fr-settings");
+  const auto file = dir / "cfg" / "qr2fr" / "settings.ini";
+  ConverterSettings s;
+  s.password = "pw";
+  SaveSettings(file, s);
+  EXPECT_EQ(LoadSettings(file).password, "pw");
+  for (const auto& folder : {dir / "cfg", dir / "cfg" / "qr2fr"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Settings, SavingWhereNoFolderCanBeMadeNamesTheFolder) {
+  TempFolder dir("qr2fr-settings");
+  WriteText(dir / "plain", "a file, not a folder");
+  try {
+    SaveSettings(dir / "plain" / "qr2fr" / "settings.ini", ConverterSettings{});
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("plain"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Settings, MissingFileGivesTheDefaultsAndSavingWritesAllSevenKeys) {

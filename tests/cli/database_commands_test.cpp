@@ -11,13 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../app/report_table.h"
 #include "../app/temp_folder.h"
+#include "base/version.h"
 #include "cli_runner.h"
 #include "engine/field_table.h"
 #include "qrmodel/references.h"
@@ -32,6 +35,7 @@ using testing::HasSubstr;
 using testing_support::SampleReport;
 using testing_support::SqliteReportTable;
 using testing_support::TempFolder;
+namespace fs = std::filesystem;
 
 // The render command of the same test program draws with Qt's GUI, which
 // needs the application object to be a GUI one from the start.
@@ -174,6 +178,49 @@ TEST_F(DatabaseCommands, SettingsFileGivesTheLoginAndDryRunWritesFiles) {
   EXPECT_EQ(dry.status, kExitOk) << dry.err;
   EXPECT_NE(table_.Data("A/1").substr(0, 5), "<?xml");
   EXPECT_THAT(testing_support::ReadText(dir_ / "out" / "A_1.fr3"), HasSubstr("<TfrxReport"));
+}
+
+// Runs a program with its output and errors together; the exit status in *status.
+std::string RunProgram(const std::string& command, int* status) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int wait = pclose(pipe);
+  *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return out;
+}
+
+TEST_F(DatabaseCommands, SettingsWithoutAFileAreTheDesktopProgramsBesideTheProgram) {
+  const fs::path built = fs::path(QR2FR_BINARY_DIR) / "src" / "qr2fr";
+  if (access(built.c_str(), X_OK) != 0) GTEST_SKIP() << "qr2fr is not built";
+  table_.Insert({"A", "F", SampleReport("a")});
+  // A copy of the program in a folder of its own, where it may write.
+  fs::create_directory(dir_ / "bin");
+  const fs::path program = dir_ / "bin" / "qr2fr";
+  fs::copy_file(built, program);
+  const std::string list = "env -u XDG_CONFIG_HOME HOME='" + (dir_ / "home").string() + "' '" +
+                           program.string() + "' list --settings";
+  int status = 0;
+  std::string out = RunProgram(list, &status);
+  EXPECT_EQ(status, kExitUsage) << out;
+  EXPECT_THAT(out, HasSubstr((dir_ / "bin" / "settings.ini").string() + " holds no SERVER"));
+  testing_support::WriteText(dir_ / "bin" / "settings.ini",
+                             "[DATABASE]\nSERVER=" + Server() + "\n");
+  out = RunProgram(list, &status);
+  EXPECT_EQ(status, kExitOk) << out;
+  EXPECT_THAT(out, HasSubstr("1 reports"));
+  // A file named after the option still wins.
+  out = RunProgram(list + " '" + (dir_ / "missing.ini").string() + "'", &status);
+  EXPECT_EQ(status, kExitUsage) << out;
+  EXPECT_THAT(out, HasSubstr("missing.ini holds no SERVER"));
+}
+
+TEST(CommandLine, VersionComesFromTheBuild) {
+  const RunResult r = RunCli({"--version"});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.out, std::string("qr2fr ") + kVersion + "\n");
 }
 
 TEST_F(DatabaseCommands, RestoreAfterBatchBackupGivesBackEveryByte) {

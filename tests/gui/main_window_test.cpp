@@ -10,10 +10,12 @@
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <climits>
 #include <memory>
@@ -22,9 +24,11 @@
 #include "../app/report_table.h"
 #include "../app/temp_folder.h"
 #include "base/ini_file.h"
+#include "base/version.h"
 #include "engine/field_table.h"
 #include "eventlog/event_log.h"
 #include "gui/main_window.h"
+#include "gui/program_info.h"
 #include "gui/report_list_model.h"
 #include "qrmodel/references.h"
 #include "runtime/report_dataset_list.h"
@@ -153,13 +157,39 @@ TEST_F(MainWindow, ReadsTheStoredSettings) {
 }
 
 TEST_F(MainWindow, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
-  auto w = std::make_unique<TMainQRFR>(dir_ / "no-such-folder" / "settings.ini");
+  // Missing folders are made on saving; a file in the way cannot be passed.
+  WriteText(dir_ / "a-file", "");
+  auto w = std::make_unique<TMainQRFR>(dir_ / "a-file" / "settings.ini");
   w->ShowError = [this](const QString& text) { errors_ << text; };
   w->show();
   w->close();
   EXPECT_FALSE(w->isVisible());
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_THAT(errors_[0].toStdString(), HasSubstr("settings.ini"));
+}
+
+TEST_F(MainWindow, HelpAboutNamesTheVersionAndTheSettingsFileInUse) {
+  const auto file = dir_ / "R&D" / "settings.ini";
+  auto w = std::make_unique<TMainQRFR>(file);
+  QString shown;
+  w->ShowAbout = [&shown](const QString& text) { shown = text; };
+  const auto* help = w->findChild<QToolButton*>("HelpMenu");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->text(), "Help");
+  ASSERT_NE(help->menu(), nullptr);
+  EXPECT_TRUE(help->menu()->actions().contains(w->HelpAbout));
+  w->HelpAbout->trigger();
+  EXPECT_THAT(shown.toStdString(), HasSubstr(std::string("version ") + kVersion));
+  EXPECT_THAT(shown.toStdString(), HasSubstr((dir_ / "R&amp;D" / "settings.ini").string()));
+  EXPECT_THAT(shown.toStdString(), HasSubstr("Quick report -&gt; Fast report converter"));
+}
+
+TEST(ProgramInfo, CommandLineAnswersWithoutADisplay) {
+  EXPECT_EQ(VersionLine(), std::string("qr2frconverter ") + kVersion);
+  const std::string help = CommandLineHelp();
+  EXPECT_THAT(help, HasSubstr("Usage: qr2frconverter [OPTIONS]"));
+  EXPECT_THAT(help, HasSubstr("--version"));
+  EXPECT_THAT(help, HasSubstr("~/.config/qr2fr/settings.ini"));
 }
 
 TEST_F(MainWindow, ConversionTableChooser) {
