@@ -1,0 +1,173 @@
+#include "review/review_writer.h"
+
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "render/comparison.h"
+#include "render/difference.h"
+
+namespace qr2fr::review {
+namespace {
+
+namespace fs = std::filesystem;
+
+// File names start with the report's place in the run, so that two reports
+// of one name never share a file; the rest is the name in safe letters.
+std::string FileStem(std::size_t order, std::string_view name) {
+  char number[24];
+  std::snprintf(number, sizeof number, "%04zu-", order + 1);
+  std::string stem = number;
+  std::size_t kept = 0;
+  for (const char c : name) {
+    if (kept == 40) break;
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_';
+    stem += safe ? c : '_';
+    ++kept;
+  }
+  return stem;
+}
+
+std::string ErrorText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Written beside the target and renamed over it: a reader never sees half
+// a file.
+void WriteFile(const fs::path& path, std::string_view data) {
+  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (out) out.close();
+    if (!out) {
+      const int error = errno;
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw std::runtime_error("cannot write " + path.string() + ": " + ErrorText(error));
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
+  }
+}
+
+QByteArray Png(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image))
+    throw std::runtime_error("cannot encode a picture: " + writer.errorString().toStdString());
+  return bytes;
+}
+
+PictureFile WritePicture(const fs::path& folder, std::string name, const QImage& image) {
+  const QByteArray png = Png(image);
+  WriteFile(folder / name, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  return {std::move(name), image.width(), image.height()};
+}
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string NoPictureReason(ReportOutcome outcome) {
+  switch (outcome) {
+    case ReportOutcome::Converted:
+      return {};
+    case ReportOutcome::AlreadyConverted:
+      return "already converted: no stored report to compare";
+    case ReportOutcome::Empty:
+      return "no stored report";
+    case ReportOutcome::NotConverted:
+    case ReportOutcome::Failed:
+      return "not converted: nothing to compare";
+  }
+  return {};
+}
+
+}  // namespace
+
+ReviewWriter::ReviewWriter(fs::path folder, double dotsPerInch)
+    : folder_(std::move(folder)), dotsPerInch_(dotsPerInch), started_(Now()) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (!fs::is_directory(folder_))
+    throw std::runtime_error("cannot make the review folder " + folder_.string() +
+                             (ec ? ": " + ec.message() : std::string()));
+  // Found out now rather than after the first report.
+  if (access(folder_.c_str(), W_OK | X_OK) != 0)
+    throw std::runtime_error("cannot write into the review folder " + folder_.string() + ": " +
+                             ErrorText(errno));
+}
+
+std::optional<double> ReviewWriter::Add(const ReportAccount& account, std::string_view stored,
+                                        std::string_view document) {
+  ReviewRow& row = rows_.emplace_back(RowOf(account, rows_.size()));
+  row.noPicture = NoPictureReason(account.outcome);
+  if (account.outcome == ReportOutcome::Converted) {
+    try {
+      Draw(row, stored, document);
+    } catch (const std::exception& e) {
+      row.noPicture = std::string("cannot be drawn: ") + e.what();
+      row.difference.reset();
+    }
+  }
+  return row.difference;
+}
+
+void ReviewWriter::Draw(ReviewRow& row, std::string_view stored, std::string_view document) const {
+  const std::vector<render::PagePair> pairs = render::ComparisonPages(stored, document);
+  const std::string stem = FileStem(row.order, row.name);
+  render::InkCounts ink;
+  std::vector<PictureFile> pages;
+  PictureFile thumbnail;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const render::DrawnPair drawn = render::DrawPair(pairs[i], dotsPerInch_);
+    ink += render::CompareInk(drawn.before, drawn.after);
+    const QString page = pairs.size() > 1 ? QStringLiteral(", page %1").arg(i + 1) : QString();
+    const QImage sheet =
+        render::SideBySide(drawn, QStringLiteral("Stored report") + page,
+                           QStringLiteral("Converted report") + page, dotsPerInch_);
+    pages.push_back(WritePicture(folder_, stem + "-p" + std::to_string(i + 1) + ".png", sheet));
+    if (i == 0)
+      thumbnail = WritePicture(folder_, stem + "-thumb.png",
+                               sheet.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                                            Qt::SmoothTransformation));
+  }
+  row.pages = std::move(pages);
+  row.thumbnail = std::move(thumbnail);
+  row.difference = ink.Score();
+  row.noPicture.clear();
+}
+
+void ReviewWriter::Finish(RunDescription run) const {
+  if (run.started.empty()) run.started = started_;
+  WriteFile(IndexFile(), ReviewPageHtml(run, rows_));
+}
+
+}  // namespace qr2fr::review
