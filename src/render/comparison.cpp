@@ -34,6 +34,21 @@ class KeptMessages final : public MessageSink {
 
 constexpr double kGap = 24;  // scene pixels around and between the columns
 constexpr double kHeadingHeight = 28;
+// Two pages that each may be drawn can still make a sheet too large to keep.
+constexpr double kMaxSheetPixels = 50e6;
+
+int Scaled(double scenePixels, double dotsPerInch) {
+  return static_cast<int>(std::lround(scenePixels * dotsPerInch / kScenePixelsPerInch));
+}
+
+// The part of the sheet, sharing its pixels; null for an empty rectangle.
+QImage Region(const QImage& sheet, const QRect& rect) {
+  if (rect.isEmpty()) return {};
+  const uchar* first = sheet.constBits() +
+                       static_cast<qsizetype>(rect.top()) * sheet.bytesPerLine() +
+                       static_cast<qsizetype>(rect.left()) * 4;
+  return QImage(first, rect.width(), rect.height(), sheet.bytesPerLine(), sheet.format());
+}
 
 }  // namespace
 
@@ -59,49 +74,58 @@ std::vector<PagePair> ComparisonPages(std::string_view stored, std::string_view 
   return pairs;
 }
 
-DrawnPair DrawPair(const PagePair& pair, double dotsPerInch, const PaintOptions& options) {
-  DrawnPair drawn;
-  if (pair.before) drawn.before = RenderPage(*pair.before, dotsPerInch, options);
-  if (pair.after) drawn.after = RenderPage(*pair.after, dotsPerInch, options);
-  return drawn;
+InkCounts ComparisonSheet::Ink() const {
+  return CompareInk(Region(sheet, before), Region(sheet, after));
 }
 
-QImage SideBySide(const DrawnPair& pair, const QString& beforeHeading, const QString& afterHeading,
-                  double dotsPerInch) {
-  const double s = dotsPerInch / kScenePixelsPerInch;
-  const int gap = static_cast<int>(std::lround(kGap * s));
-  const int heading = static_cast<int>(std::lround(kHeadingHeight * s));
+ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeading,
+                               const QString& afterHeading, double dotsPerInch,
+                               const PaintOptions& options) {
+  const int gap = Scaled(kGap, dotsPerInch);
+  const int heading = Scaled(kHeadingHeight, dotsPerInch);
+  const QSize a4(Scaled(MmToPixels(210), dotsPerInch), Scaled(MmToPixels(297), dotsPerInch));
+  const QSize beforeSize = pair.before ? PagePixelSize(*pair.before, dotsPerInch) : QSize();
+  const QSize afterSize = pair.after ? PagePixelSize(*pair.after, dotsPerInch) : QSize();
   // A missing side takes the size of the other one.
-  const QSize fallback(static_cast<int>(std::lround(MmToPixels(210) * s)),
-                       static_cast<int>(std::lround(MmToPixels(297) * s)));
-  const QSize left = !pair.before.isNull()  ? pair.before.size()
-                     : !pair.after.isNull() ? pair.after.size()
-                                            : fallback;
-  const QSize right = !pair.after.isNull() ? pair.after.size() : left;
+  const QSize left = pair.before ? beforeSize : pair.after ? afterSize : a4;
+  const QSize right = pair.after ? afterSize : left;
 
-  QImage sheet(left.width() + right.width() + 3 * gap,
-               std::max(left.height(), right.height()) + heading, QImage::Format_RGB32);
-  sheet.fill(QColor(0xF0, 0xF0, 0xF0));
-  QPainter p(&sheet);
+  const QSize size(left.width() + right.width() + 3 * gap,
+                   std::max(left.height(), right.height()) + heading);
+  if (static_cast<double>(size.width()) * size.height() > kMaxSheetPixels)
+    throw ERenderError("the pages are too large to draw side by side at " +
+                       std::to_string(std::lround(dotsPerInch)) + " dpi");
+  ComparisonSheet out;
+  out.sheet = QImage(size, QImage::Format_RGB32);
+  if (out.sheet.isNull()) throw ERenderError("not enough memory to draw the pages side by side");
+  out.sheet.fill(QColor(0xF0, 0xF0, 0xF0));
+  QPainter p(&out.sheet);
   QFont font(QStringLiteral("Sans Serif"));
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(15 * s))));
+  font.setPixelSize(std::max(1, Scaled(15, dotsPerInch)));
   font.setBold(true);
-  p.setFont(font);
-  const auto column = [&](const QImage& image, QSize size, int x, const QString& title) {
+  const auto column = [&](const std::optional<PageScene>& page, QSize size, int x,
+                          const QString& title) {
+    p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QRect(x, 0, size.width(), heading), Qt::AlignLeft | Qt::AlignVCenter, title);
-    if (!image.isNull()) {
-      p.drawImage(QPoint(x, heading), image);
-      return;
+    const QRect area(QPoint(x, heading), size);
+    if (!page) {
+      p.setPen(QPen(Qt::gray, 0, Qt::DashLine));
+      p.drawRect(area.adjusted(0, 0, -1, -1));
+      p.drawText(area, Qt::AlignCenter, QStringLiteral("(no page)"));
+      return QRect();
     }
-    const QRect outline(QPoint(x, heading), size);
-    p.setPen(QPen(Qt::gray, 0, Qt::DashLine));
-    p.drawRect(outline.adjusted(0, 0, -1, -1));
-    p.drawText(outline, Qt::AlignCenter, QStringLiteral("(no page)"));
+    p.save();
+    p.setClipRect(area);
+    p.translate(area.topLeft());
+    ScaleToResolution(p, dotsPerInch);
+    PaintScene(p, *page, options);
+    p.restore();
+    return area;
   };
-  column(pair.before, left, gap, beforeHeading);
-  column(pair.after, right, 2 * gap + left.width(), afterHeading);
-  return sheet;
+  out.before = column(pair.before, left, gap, beforeHeading);
+  out.after = column(pair.after, right, 2 * gap + left.width(), afterHeading);
+  return out;
 }
 
 }  // namespace qr2fr::render

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -27,18 +28,22 @@ struct PagePair {
 // through the message sink: the conversion has said it already.
 std::vector<PagePair> ComparisonPages(std::string_view stored, std::string_view document);
 
-// Both sides of a pair drawn at one resolution (a missing side: null image).
-struct DrawnPair {
-  QImage before;
-  QImage after;
-};
-// Throws ERenderError when a page is too large to draw at that resolution.
-DrawnPair DrawPair(const PagePair& pair, double dotsPerInch, const PaintOptions& options = {});
+// Both pages of a pair drawn side by side on one picture, each under its
+// heading, on the grey that surrounds a sheet.
+struct ComparisonSheet {
+  QImage sheet;
+  QRect before;  // where each page lies on the sheet; empty: no page
+  QRect after;
 
-// The two drawings side by side under their headings, on the grey that
-// surrounds a sheet, spaced as RenderSheet spaces columns at that resolution;
-// a missing side shows an empty outline.
-QImage SideBySide(const DrawnPair& pair, const QString& beforeHeading, const QString& afterHeading,
-                  double dotsPerInch);
+  // The two pages compared where they lie, without copying them.
+  InkCounts Ink() const;
+};
+
+// Spaced as RenderSheet spaces its columns; a missing side shows an empty
+// outline of the other's size. Throws ERenderError when a page is too large
+// to draw at that resolution.
+ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeading,
+                               const QString& afterHeading, double dotsPerInch,
+                               const PaintOptions& options = {});
 
 }  // namespace qr2fr::render

@@ -29,8 +29,17 @@ class InkMask {
     for (int y = 0; y < h; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
       std::uint64_t* row = mask.Row(y);
-      for (int x = 0; x < w; ++x)
-        if (qGray(line[x]) < kInkLevel) row[x >> 6] |= std::uint64_t{1} << (x & 63);
+      // A word at a time and without branches: this runs over every pixel.
+      for (int x0 = 0; x0 < w; x0 += 64) {
+        const int n = std::min(64, w - x0);
+        std::uint64_t word = 0;
+        for (int i = 0; i < n; ++i) {
+          const QRgb p = line[x0 + i];
+          const unsigned grey = (qRed(p) * 11u + qGreen(p) * 16u + qBlue(p) * 5u) / 32u;
+          word |= static_cast<std::uint64_t>(grey < kInkLevel) << i;
+        }
+        row[x0 >> 6] = word;
+      }
     }
     return mask;
   }

@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +16,7 @@
 
 #include "render/comparison.h"
 #include "render/difference.h"
+#include "review/png_encoding.h"
 
 namespace qr2fr::review {
 namespace {
@@ -70,20 +68,14 @@ void WriteFile(const fs::path& path, std::string_view data) {
   }
 }
 
-QByteArray Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image))
-    throw std::runtime_error("cannot encode a picture: " + writer.errorString().toStdString());
-  return bytes;
+PictureFile WritePicture(const fs::path& folder, std::string name, const QImage& image) {
+  WriteFile(folder / name, PngBytes(image));
+  return {std::move(name), image.width(), image.height()};
 }
 
-PictureFile WritePicture(const fs::path& folder, std::string name, const QImage& image) {
-  const QByteArray png = Png(image);
-  WriteFile(folder / name, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-  return {std::move(name), image.width(), image.height()};
+QImage Thumbnail(const QImage& sheet) {
+  return sheet.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                      Qt::SmoothTransformation);
 }
 
 std::string Now() {
@@ -147,17 +139,15 @@ void ReviewWriter::Draw(ReviewRow& row, std::string_view stored, std::string_vie
   std::vector<PictureFile> pages;
   PictureFile thumbnail;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const render::DrawnPair drawn = render::DrawPair(pairs[i], dotsPerInch_);
-    ink += render::CompareInk(drawn.before, drawn.after);
     const QString page = pairs.size() > 1 ? QStringLiteral(", page %1").arg(i + 1) : QString();
-    const QImage sheet =
-        render::SideBySide(drawn, QStringLiteral("Stored report") + page,
-                           QStringLiteral("Converted report") + page, dotsPerInch_);
-    pages.push_back(WritePicture(folder_, stem + "-p" + std::to_string(i + 1) + ".png", sheet));
-    if (i == 0)
-      thumbnail = WritePicture(folder_, stem + "-thumb.png",
-                               sheet.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation));
+    // As printed: the designer's guides and band names would only get in the way.
+    const render::ComparisonSheet drawn = render::DrawComparison(
+        pairs[i], QStringLiteral("Stored report") + page, QStringLiteral("Converted report") + page,
+        dotsPerInch_, render::PaintOptions{false, false});
+    ink += drawn.Ink();
+    pages.push_back(
+        WritePicture(folder_, stem + "-p" + std::to_string(i + 1) + ".png", drawn.sheet));
+    if (i == 0) thumbnail = WritePicture(folder_, stem + "-thumb.png", Thumbnail(drawn.sheet));
   }
   row.pages = std::move(pages);
   row.thumbnail = std::move(thumbnail);
