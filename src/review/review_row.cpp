@@ -16,7 +16,9 @@ std::string Utf8(std::string_view text) {
 
 int Rank(const ReviewRow& row) {
   if (row.outcome == ReportOutcome::Failed || row.outcome == ReportOutcome::NotConverted) return 0;
-  return row.LeftOutCount() ? 1 : 2;
+  // A converted report without a score could not be drawn: worth a look too.
+  const bool undrawn = row.outcome == ReportOutcome::Converted && !row.difference;
+  return row.LeftOutCount() || undrawn ? 1 : 2;
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ struct ReviewRow {
 ReviewRow RowOf(const ReportAccount& account, std::size_t order);
 
 // Rows worst first: failures and reports that could not be converted, then
-// reports with left-out objects, then the rest; in each of these by
-// difference, largest first, those without one last; then in run order.
+// reports with left-out objects or that could not be drawn, then the rest;
+// in each of these by difference, largest first, those without one last;
+// then in run order.
 void SortForReview(std::vector<ReviewRow>& rows);
 
 }  // namespace qr2fr::review

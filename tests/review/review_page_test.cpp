@@ -30,7 +30,7 @@ std::vector<std::string> Names(const std::vector<ReviewRow>& rows) {
   return names;
 }
 
-TEST(ReviewOrder, FailuresThenLeftOutObjectsThenLargestDifferenceFirst) {
+TEST(ReviewOrder, FailuresThenLeftOutObjectsOrUndrawnThenLargestDifferenceFirst) {
   std::vector<ReviewRow> rows{
       Row(0, "small", ReportOutcome::Converted, 0.01),
       Row(1, "empty", ReportOutcome::Empty, std::nullopt),
@@ -41,11 +41,12 @@ TEST(ReviewOrder, FailuresThenLeftOutObjectsThenLargestDifferenceFirst) {
       Row(6, "already", ReportOutcome::AlreadyConverted, std::nullopt),
       Row(7, "not-converted", ReportOutcome::NotConverted, std::nullopt),
       Row(8, "same-as-small", ReportOutcome::Converted, 0.01),
+      Row(9, "not-drawn", ReportOutcome::Converted, std::nullopt),
   };
   SortForReview(rows);
-  EXPECT_EQ(Names(rows),
-            (std::vector<std::string>{"failed", "not-converted", "left-out-large", "left-out-small",
-                                      "large", "small", "same-as-small", "empty", "already"}));
+  EXPECT_EQ(Names(rows), (std::vector<std::string>{"failed", "not-converted", "left-out-large",
+                                                   "left-out-small", "not-drawn", "large", "small",
+                                                   "same-as-small", "empty", "already"}));
 }
 
 // The rows' names in the order the page shows them.
