@@ -55,8 +55,6 @@ const std::vector<Converted>& ConvertedCorpus() {
   return converted;
 }
 
-const render::PaintOptions kAsPrinted{false, false};
-
 std::vector<std::vector<render::PagePair>> CorpusPages() {
   std::vector<std::vector<render::PagePair>> pages;
   for (const Converted& c : ConvertedCorpus())
@@ -68,8 +66,7 @@ std::vector<render::ComparisonSheet> CorpusSheets() {
   std::vector<render::ComparisonSheet> sheets;
   for (const auto& report : CorpusPages())
     for (const render::PagePair& pair : report)
-      sheets.push_back(render::DrawComparison(pair, "Stored", "Converted",
-                                              review::kReviewDotsPerInch, kAsPrinted));
+      sheets.push_back(render::DrawComparison(pair, "Stored", "Converted", review::kReviewLayout));
   return sheets;
 }
 
@@ -103,8 +100,8 @@ void ReviewStepDraw(benchmark::State& state) {
   for (auto _ : state)
     for (const auto& report : pages)
       for (const render::PagePair& pair : report)
-        benchmark::DoNotOptimize(render::DrawComparison(pair, "Stored", "Converted",
-                                                        review::kReviewDotsPerInch, kAsPrinted));
+        benchmark::DoNotOptimize(
+            render::DrawComparison(pair, "Stored", "Converted", review::kReviewLayout));
   ReportsPerIteration(state);
 }
 BENCHMARK(ReviewStepDraw)->Unit(benchmark::kMillisecond);
@@ -130,6 +127,15 @@ void ReviewStepPng(benchmark::State& state) {
   }
   state.counters["KB_per_picture"] =
       static_cast<double>(bytes) / 1024.0 / static_cast<double>(sheets.size());
+  double pixels = 0;
+  for (const render::ComparisonSheet& sheet : sheets)
+    pixels += static_cast<double>(sheet.sheet.width()) * sheet.sheet.height();
+  state.counters["pictures"] = static_cast<double>(sheets.size());
+  // By the colour type byte of the header (0: grey).
+  double grey = 0;
+  for (const render::ComparisonSheet& sheet : sheets)
+    grey += static_cast<unsigned char>(review::PngBytes(sheet.sheet)[25]) == 0;
+  state.counters["grey_pictures"] = grey;
   ReportsPerIteration(state);
 }
 BENCHMARK(ReviewStepPng)->DenseRange(1, 3)->Arg(6)->Unit(benchmark::kMillisecond);

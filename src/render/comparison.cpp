@@ -36,6 +36,11 @@ constexpr double kGap = 24;  // scene pixels around and between the columns
 constexpr double kHeadingHeight = 28;
 // Two pages that each may be drawn can still make a sheet too large to keep.
 constexpr double kMaxSheetPixels = 50e6;
+// Plain grey (Qt::gray has a tint): a picture without colour is stored as
+// grey, a third of the bytes.
+const QColor kCutLine(160, 160, 160);
+// Paper kept below the lowest object when blank paper is left out.
+const double kBlankPaperKept = MmToPixels(15);
 
 int Scaled(double scenePixels, double dotsPerInch) {
   return static_cast<int>(std::lround(scenePixels * dotsPerInch / kScenePixelsPerInch));
@@ -48,6 +53,18 @@ QImage Region(const QImage& sheet, const QRect& rect) {
                        static_cast<qsizetype>(rect.top()) * sheet.bytesPerLine() +
                        static_cast<qsizetype>(rect.left()) * 4;
   return QImage(first, rect.width(), rect.height(), sheet.bytesPerLine(), sheet.format());
+}
+
+// The lowest point anything on the page reaches, in scene pixels.
+double ContentBottom(const PageScene& page) {
+  double bottom = 0;
+  for (const SceneItem& item : page.items) {
+    const double itemBottom = item.kind == ItemKind::Line
+                                  ? std::max(item.line.y1(), item.line.y2()) + item.penWidth
+                                  : item.rect.bottom();
+    if (std::isfinite(itemBottom)) bottom = std::max(bottom, itemBottom);
+  }
+  return bottom;
 }
 
 }  // namespace
@@ -79,38 +96,47 @@ InkCounts ComparisonSheet::Ink() const {
 }
 
 ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeading,
-                               const QString& afterHeading, double dotsPerInch,
-                               const PaintOptions& options) {
-  const int gap = Scaled(kGap, dotsPerInch);
-  const int heading = Scaled(kHeadingHeight, dotsPerInch);
-  const QSize a4(Scaled(MmToPixels(210), dotsPerInch), Scaled(MmToPixels(297), dotsPerInch));
-  const QSize beforeSize = pair.before ? PagePixelSize(*pair.before, dotsPerInch) : QSize();
-  const QSize afterSize = pair.after ? PagePixelSize(*pair.after, dotsPerInch) : QSize();
+                               const QString& afterHeading, const ComparisonLayout& layout) {
+  const double dpi = layout.dotsPerInch;
+  const int gap = Scaled(kGap, dpi);
+  const int heading = Scaled(kHeadingHeight, dpi);
+  const QSize a4(Scaled(MmToPixels(210), dpi), Scaled(MmToPixels(297), dpi));
+  const QSize beforeSize = pair.before ? PagePixelSize(*pair.before, dpi) : QSize();
+  const QSize afterSize = pair.after ? PagePixelSize(*pair.after, dpi) : QSize();
   // A missing side takes the size of the other one.
-  const QSize left = pair.before ? beforeSize : pair.after ? afterSize : a4;
-  const QSize right = pair.after ? afterSize : left;
+  QSize left = pair.before ? beforeSize : pair.after ? afterSize : a4;
+  QSize right = pair.after ? afterSize : left;
+  // Both pages are cut at the same height, so that they still line up.
+  int cut = std::max(left.height(), right.height());
+  if (layout.cropBlankPaper) {
+    const double lowest = std::max(pair.before ? ContentBottom(*pair.before) : 0.0,
+                                   pair.after ? ContentBottom(*pair.after) : 0.0);
+    cut = std::min(cut, Scaled(lowest + kBlankPaperKept, dpi));
+    left.setHeight(std::min(left.height(), cut));
+    right.setHeight(std::min(right.height(), cut));
+  }
 
   const QSize size(left.width() + right.width() + 3 * gap,
                    std::max(left.height(), right.height()) + heading);
   if (static_cast<double>(size.width()) * size.height() > kMaxSheetPixels)
     throw ERenderError("the pages are too large to draw side by side at " +
-                       std::to_string(std::lround(dotsPerInch)) + " dpi");
+                       std::to_string(std::lround(dpi)) + " dpi");
   ComparisonSheet out;
   out.sheet = QImage(size, QImage::Format_RGB32);
   if (out.sheet.isNull()) throw ERenderError("not enough memory to draw the pages side by side");
   out.sheet.fill(QColor(0xF0, 0xF0, 0xF0));
   QPainter p(&out.sheet);
   QFont font(QStringLiteral("Sans Serif"));
-  font.setPixelSize(std::max(1, Scaled(15, dotsPerInch)));
+  font.setPixelSize(std::max(1, Scaled(15, dpi)));
   font.setBold(true);
-  const auto column = [&](const std::optional<PageScene>& page, QSize size, int x,
+  const auto column = [&](const std::optional<PageScene>& page, QSize size, QSize whole, int x,
                           const QString& title) {
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QRect(x, 0, size.width(), heading), Qt::AlignLeft | Qt::AlignVCenter, title);
     const QRect area(QPoint(x, heading), size);
     if (!page) {
-      p.setPen(QPen(Qt::gray, 0, Qt::DashLine));
+      p.setPen(QPen(kCutLine, 0, Qt::DashLine));
       p.drawRect(area.adjusted(0, 0, -1, -1));
       p.drawText(area, Qt::AlignCenter, QStringLiteral("(no page)"));
       return QRect();
@@ -118,13 +144,18 @@ ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeadin
     p.save();
     p.setClipRect(area);
     p.translate(area.topLeft());
-    ScaleToResolution(p, dotsPerInch);
-    PaintScene(p, *page, options);
+    ScaleToResolution(p, dpi);
+    PaintScene(p, *page, layout.paint);
     p.restore();
+    if (size.height() < whole.height()) {
+      // The page goes on below, blank.
+      p.setPen(QPen(kCutLine, 0, Qt::DashLine));
+      p.drawLine(area.bottomLeft(), area.bottomRight());
+    }
     return area;
   };
-  out.before = column(pair.before, left, gap, beforeHeading);
-  out.after = column(pair.after, right, 2 * gap + left.width(), afterHeading);
+  out.before = column(pair.before, left, beforeSize, gap, beforeHeading);
+  out.after = column(pair.after, right, afterSize, 2 * gap + left.width(), afterHeading);
   return out;
 }
 

@@ -39,11 +39,19 @@ struct ComparisonSheet {
   InkCounts Ink() const;
 };
 
+struct ComparisonLayout {
+  double dotsPerInch = 96;
+  PaintOptions paint;
+  // Leaves out the paper below the lowest object of both pages (all but a
+  // strip of it, ended by a dashed line): a report's bands rarely fill the
+  // page, and blank paper costs as much to keep as anything else.
+  bool cropBlankPaper = false;
+};
+
 // Spaced as RenderSheet spaces its columns; a missing side shows an empty
 // outline of the other's size. Throws ERenderError when a page is too large
 // to draw at that resolution.
 ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeading,
-                               const QString& afterHeading, double dotsPerInch,
-                               const PaintOptions& options = {});
+                               const QString& afterHeading, const ComparisonLayout& layout = {});
 
 }  // namespace qr2fr::render

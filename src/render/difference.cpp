@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace qr2fr::render {
@@ -26,19 +27,25 @@ class InkMask {
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
     const int w = std::min(width, rgb.width()), h = std::min(height, rgb.height());
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(mask.words_) * 64);
     for (int y = 0; y < h; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+      // This runs over every pixel: a byte per pixel first, in a loop the
+      // compiler turns into vector code, then eight bytes to a byte of bits.
+      for (int x = 0; x < w; ++x) {
+        const QRgb p = line[x];
+        flags[x] = (qRed(p) * 11u + qGreen(p) * 16u + qBlue(p) * 5u) < kInkLevel * 32u;
+      }
       std::uint64_t* row = mask.Row(y);
-      // A word at a time and without branches: this runs over every pixel.
-      for (int x0 = 0; x0 < w; x0 += 64) {
-        const int n = std::min(64, w - x0);
+      for (int j = 0; j < mask.words_; ++j) {
         std::uint64_t word = 0;
-        for (int i = 0; i < n; ++i) {
-          const QRgb p = line[x0 + i];
-          const unsigned grey = (qRed(p) * 11u + qGreen(p) * 16u + qBlue(p) * 5u) / 32u;
-          word |= static_cast<std::uint64_t>(grey < kInkLevel) << i;
+        for (int k = 0; k < 8; ++k) {
+          std::uint64_t eight;
+          std::memcpy(&eight, flags.data() + j * 64 + k * 8, 8);
+          // Byte i (0 or 1) of eight lands on bit 56 + i.
+          word |= ((eight * 0x0102040810204080ull) >> 56) << (k * 8);
         }
-        row[x0 >> 6] = word;
+        row[j] = word;
       }
     }
     return mask;

@@ -34,17 +34,17 @@ void Warn(png_structp, png_const_charp) {}
 
 // The grey level of every pixel, or nothing when one of them has colour.
 std::vector<std::uint8_t> GreyLevels(const QImage& image) {
-  std::vector<std::uint8_t> grey(static_cast<std::size_t>(image.width()) *
-                                 static_cast<std::size_t>(image.height()));
+  const int width = image.width(), height = image.height();
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height));
   std::uint8_t* out = grey.data();
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0; y < height; ++y, out += width) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb pixel = line[x];
-      const int blue = qBlue(pixel);
-      if (qRed(pixel) != blue || qGreen(pixel) != blue) return {};
-      *out++ = static_cast<std::uint8_t>(blue);
-    }
+    // Two plain passes over the row, which the compiler turns into vector code.
+    std::uint32_t colour = 0;
+    for (int x = 0; x < width; ++x) colour |= (line[x] ^ (line[x] >> 8)) & 0xFFFFu;
+    if (colour) return {};
+    for (int x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(line[x]);
   }
   return grey;
 }
@@ -62,15 +62,16 @@ bool Encode(png_structp png, png_infop info, const QImage& image, const std::uin
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, compression);
   png_write_info(png, info);
+  const int height = image.height();
   if (grey) {
-    for (int y = 0; y < image.height(); ++y)
-      png_write_row(png,
-                    grey + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()));
+    const std::size_t width = static_cast<std::size_t>(image.width());
+    for (int y = 0; y < height; ++y)
+      png_write_row(png, const_cast<png_bytep>(grey + static_cast<std::size_t>(y) * width));
   } else {
     // 0xffRRGGBB words: B, G, R, filler in memory on this byte order.
     png_set_bgr(png);
     png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = 0; y < height; ++y)
       png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
   }
   png_write_end(png, info);

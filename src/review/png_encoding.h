@@ -1,7 +1,8 @@
 // PNG for the review's pictures, made fast: a run writes one or more
 // full-page pictures per report, and encoding them is most of what the review
 // costs. Rows go unfiltered into fast deflate; a picture with no colour but
-// grey is written as grey, a third of the bytes.
+// grey is written as grey, a byte a pixel instead of three. (Pictures with
+// colour have hundreds of them from smoothed text: a palette seldom fits.)
 #pragma once
 
 #include <QImage>

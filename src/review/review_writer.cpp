@@ -104,8 +104,7 @@ std::string NoPictureReason(ReportOutcome outcome) {
 
 }  // namespace
 
-ReviewWriter::ReviewWriter(fs::path folder, double dotsPerInch)
-    : folder_(std::move(folder)), dotsPerInch_(dotsPerInch), started_(Now()) {
+ReviewWriter::ReviewWriter(fs::path folder) : folder_(std::move(folder)), started_(Now()) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (!fs::is_directory(folder_))
@@ -140,10 +139,9 @@ void ReviewWriter::Draw(ReviewRow& row, std::string_view stored, std::string_vie
   PictureFile thumbnail;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const QString page = pairs.size() > 1 ? QStringLiteral(", page %1").arg(i + 1) : QString();
-    // As printed: the designer's guides and band names would only get in the way.
-    const render::ComparisonSheet drawn = render::DrawComparison(
-        pairs[i], QStringLiteral("Stored report") + page, QStringLiteral("Converted report") + page,
-        dotsPerInch_, render::PaintOptions{false, false});
+    const render::ComparisonSheet drawn =
+        render::DrawComparison(pairs[i], QStringLiteral("Stored report") + page,
+                               QStringLiteral("Converted report") + page, kReviewLayout);
     ink += drawn.Ink();
     pages.push_back(
         WritePicture(folder_, stem + "-p" + std::to_string(i + 1) + ".png", drawn.sheet));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/conversion_account.h"
+#include "render/comparison.h"
 #include "review/review_page.h"
 #include "review/review_row.h"
 
@@ -20,6 +21,9 @@ namespace qr2fr::review {
 
 // Text of 8 points is 11 pixels high here: readable at full size.
 inline constexpr double kReviewDotsPerInch = 96;
+// How the review draws each pair of pages: as printed (no guides or band
+// names), without the blank paper below the lowest object.
+inline const render::ComparisonLayout kReviewLayout{kReviewDotsPerInch, {false, false}, true};
 // The longer side of a thumbnail, in pixels.
 inline constexpr int kThumbnailSide = 320;
 
@@ -27,7 +31,7 @@ class ReviewWriter {
  public:
   // Makes the folder (and its parents); throws std::runtime_error naming it
   // when it cannot be made or written into.
-  explicit ReviewWriter(std::filesystem::path folder, double dotsPerInch = kReviewDotsPerInch);
+  explicit ReviewWriter(std::filesystem::path folder);
 
   // One report of the run, with its account as the conversion left it; a
   // converted one (document: what it was converted into) is drawn beside
@@ -50,7 +54,6 @@ class ReviewWriter {
   void Draw(ReviewRow& row, std::string_view stored, std::string_view document) const;
 
   std::filesystem::path folder_;
-  double dotsPerInch_;
   std::string started_;
   std::vector<ReviewRow> rows_;
 };

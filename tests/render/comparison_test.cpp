@@ -16,7 +16,7 @@ namespace {
 [[maybe_unused]] testing::Environment* const kGui =
     testing::AddGlobalTestEnvironment(new GuiEnvironment);  // gtest owns it
 
-const PaintOptions kBare{false, false};
+const ComparisonLayout kLayout{96, {false, false}, false};
 
 PageScene Page(double widthMm, double heightMm, bool text) {
   PageScene scene;
@@ -36,7 +36,7 @@ PageScene Page(double widthMm, double heightMm, bool text) {
 
 TEST(ComparisonSheetTest, PagesLieSideBySideInsideTheSheet) {
   const ComparisonSheet drawn =
-      DrawComparison({Page(100, 60, true), Page(80, 90, true)}, "Stored", "Converted", 96, kBare);
+      DrawComparison({Page(100, 60, true), Page(80, 90, true)}, "Stored", "Converted", kLayout);
   const QRect sheet = drawn.sheet.rect();
   EXPECT_TRUE(sheet.contains(drawn.before));
   EXPECT_TRUE(sheet.contains(drawn.after));
@@ -50,7 +50,7 @@ TEST(ComparisonSheetTest, PagesLieSideBySideInsideTheSheet) {
 
 TEST(ComparisonSheetTest, TheSameDrawingOnBothSidesScoresNothing) {
   const ComparisonSheet drawn =
-      DrawComparison({Page(100, 60, true), Page(100, 60, true)}, "Stored", "Converted", 96, kBare);
+      DrawComparison({Page(100, 60, true), Page(100, 60, true)}, "Stored", "Converted", kLayout);
   const InkCounts ink = drawn.Ink();
   EXPECT_GT(ink.before, 0u);
   EXPECT_EQ(ink.before, ink.after);
@@ -59,15 +59,15 @@ TEST(ComparisonSheetTest, TheSameDrawingOnBothSidesScoresNothing) {
 
 // The headings lie above the pages and are never counted as the pages' ink.
 TEST(ComparisonSheetTest, HeadingsAreNotPartOfThePages) {
-  const ComparisonSheet drawn = DrawComparison({Page(100, 60, false), Page(100, 60, false)},
-                                               "Stored", "Converted", 96, kBare);
+  const ComparisonSheet drawn =
+      DrawComparison({Page(100, 60, false), Page(100, 60, false)}, "Stored", "Converted", kLayout);
   EXPECT_EQ(drawn.Ink().before, 0u);
   EXPECT_EQ(drawn.Ink().after, 0u);
 }
 
 TEST(ComparisonSheetTest, AMissingSideIsAnOutlineAndAllInkIsMissing) {
   const ComparisonSheet drawn =
-      DrawComparison({Page(100, 60, true), std::nullopt}, "Stored", "Converted", 96, kBare);
+      DrawComparison({Page(100, 60, true), std::nullopt}, "Stored", "Converted", kLayout);
   EXPECT_TRUE(drawn.after.isEmpty());
   EXPECT_GT(drawn.sheet.width(), 2 * drawn.before.width());
   const InkCounts ink = drawn.Ink();
@@ -78,12 +78,40 @@ TEST(ComparisonSheetTest, AMissingSideIsAnOutlineAndAllInkIsMissing) {
 // Each page alone may be drawn, and the two side by side still be too much.
 TEST(ComparisonSheetTest, PagesTooLargeToDrawAreRefused) {
   EXPECT_THROW(DrawComparison({Page(5000, 5000, false), Page(100, 60, false)}, "Stored",
-                              "Converted", 96, kBare),
+                              "Converted", kLayout),
                ERenderError);
   EXPECT_NO_THROW(PagePixelSize(Page(1500, 1500, false), 96));
   EXPECT_THROW(DrawComparison({Page(1500, 1500, false), Page(1500, 1500, false)}, "Stored",
-                              "Converted", 96, kBare),
+                              "Converted", kLayout),
                ERenderError);
+}
+
+// Blank paper below the lowest object of both pages is left out, the same
+// height on both sides; the comparison does not change.
+TEST(ComparisonSheetTest, BlankPaperBelowTheContentIsLeftOut) {
+  const PagePair pair{Page(100, 200, true), Page(100, 150, true)};
+  ComparisonLayout cropped = kLayout;
+  cropped.cropBlankPaper = true;
+  const ComparisonSheet whole = DrawComparison(pair, "Stored", "Converted", kLayout);
+  const ComparisonSheet cut = DrawComparison(pair, "Stored", "Converted", cropped);
+  EXPECT_LT(cut.sheet.height(), whole.sheet.height() / 2);
+  EXPECT_EQ(cut.before.height(), cut.after.height());
+  EXPECT_GT(cut.before.bottom(), 50 + 28);  // the text and some paper below it
+  EXPECT_EQ(cut.sheet.width(), whole.sheet.width());
+  const InkCounts a = whole.Ink(), b = cut.Ink();
+  EXPECT_EQ(a.before, b.before);
+  EXPECT_EQ(a.after, b.after);
+  EXPECT_EQ(a.missing, b.missing);
+}
+
+TEST(ComparisonSheetTest, NothingIsCutAboveTheLowestObject) {
+  PageScene low = Page(100, 200, true);
+  low.items.front().rect.moveTop(MmToPixels(190));
+  ComparisonLayout cropped = kLayout;
+  cropped.cropBlankPaper = true;
+  const ComparisonSheet cut =
+      DrawComparison({Page(100, 200, true), low}, "Stored", "Converted", cropped);
+  EXPECT_EQ(cut.after.size(), PagePixelSize(low, 96));
 }
 
 TEST(ComparisonPagesTest, AStoredReportThatCannotBeReadSaysSo) {

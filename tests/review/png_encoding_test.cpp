@@ -22,12 +22,17 @@ int ColourType(const std::string& png) {
   return png.size() > 25 ? static_cast<unsigned char>(png[25]) : -1;
 }
 
-QImage Picture(int width, int height, bool colour) {
+enum Kind { kGrey = 0, kRgb = 2 };
+
+// Grey levels, and for colour a colour at every fifth pixel.
+QImage Picture(int width, int height, Kind kind) {
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int level = (x * 7 + y * 13) % 256;
-      image.setPixel(x, y, colour && x % 5 == 0 ? qRgb(level, 30, 200) : qRgb(level, level, level));
+      QRgb pixel = qRgb(level, level, level);
+      if (kind == kRgb && x % 5 == 0) pixel = qRgb(level, y % 256, 200);
+      image.setPixel(x, y, pixel);
     }
   return image;
 }
@@ -36,7 +41,7 @@ struct PngCase {
   const char* name;
   int width;
   int height;
-  bool colour;
+  Kind kind;
   int compression;
 };
 
@@ -44,17 +49,17 @@ class PngRoundTrip : public testing::TestWithParam<PngCase> {};
 
 TEST_P(PngRoundTrip, ReadsBackPixelForPixel) {
   const PngCase& c = GetParam();
-  const QImage picture = Picture(c.width, c.height, c.colour);
+  const QImage picture = Picture(c.width, c.height, c.kind);
   const std::string png = PngBytes(picture, c.compression);
-  EXPECT_EQ(ColourType(png), c.colour ? 2 : 0);
+  EXPECT_EQ(ColourType(png), c.kind);
   EXPECT_EQ(Decoded(png), picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Review, PngRoundTrip,
-                         testing::Values(PngCase{"grey", 120, 40, false, kPngCompression},
-                                         PngCase{"colour", 120, 40, true, kPngCompression},
-                                         PngCase{"one_pixel", 1, 1, false, 1},
-                                         PngCase{"odd_width_colour", 67, 3, true, 9}),
+                         testing::Values(PngCase{"grey", 120, 40, kGrey, kPngCompression},
+                                         PngCase{"colour", 120, 40, kRgb, kPngCompression},
+                                         PngCase{"one_pixel", 1, 1, kGrey, 1},
+                                         PngCase{"odd_width_colour", 67, 3, kRgb, 9}),
                          [](const testing::TestParamInfo<PngCase>& info) {
                            return std::string(info.param.name);
                          });
