@@ -207,6 +207,7 @@ BENCHMARK(ReviewRun)
     ->ArgNames({"review", "reports"})
     ->Args({0, 100})
     ->Args({1, 100})
+    ->Args({1, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
