@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/codepage.h"
+#include "base/process_state.h"
 
 namespace qr2fr {
 namespace fs = std::filesystem;
@@ -187,6 +188,15 @@ bool EventLogExists() {
 void FreeEventLog() {
   holder.log.reset();
 }
+
+namespace {
+const ProcessStateReset resetEventLog([] {
+  FreeEventLog();
+  LogEnabled = false;
+  LogFileName() = DefaultLogFileName();
+  ViewsReleased = true;
+});
+}  // namespace
 
 void LogEvent(const TPersistent& sender, std::string_view operation, std::string_view detail) {
   if (!LogEnabled) return;

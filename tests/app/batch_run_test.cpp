@@ -14,9 +14,10 @@
 #include "engine/field_table.h"
 #include "engine/report_conversion.h"
 #include "qrmodel/references.h"
-#include "report_table.h"
 #include "runtime/report_dataset_list.h"
-#include "temp_folder.h"
+#include "support/clean_state.h"
+#include "support/report_tables.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {
@@ -50,14 +51,9 @@ std::string Converted(const std::string& stored) {
       ConvertStoredReport(stored, {}, [](const std::string&, const std::string&) {}));
 }
 
-class BatchRun : public testing::TestWithParam<test::ServerKindForTest> {
+class BatchRun : public testing_support::CleanStateTestWithParam<test::ServerKindForTest> {
  protected:
-  BatchRun() : dir_("qr2fr-batch"), table_(GetParam()) {
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-    FieldConversionTable::SharedCache().Clear();
-  }
-  ~BatchRun() override { ReportDatasetList().Clear(); }
+  BatchRun() : dir_("qr2fr-batch"), table_(GetParam()) {}
   void SetUp() override {
     if (!table_.Skip().empty()) GTEST_SKIP() << table_.Skip();
   }
@@ -255,7 +251,7 @@ TEST_P(BatchRun, DryRunWritesFilesAndNothingToTheTable) {
   run->options.dryRunOutput = dir_ / "out";
   run->ConvertReports();
   EXPECT_EQ(table_.Data("R01"), before);
-  EXPECT_EQ(WithoutTimes(testing_support::ReadText(dir_ / "out" / "R01.fr3")), Converted(before));
+  EXPECT_EQ(WithoutTimes(testing_support::ReadBytes(dir_ / "out" / "R01.fr3")), Converted(before));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "a_b.fr3"));
 }
 

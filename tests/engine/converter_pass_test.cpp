@@ -21,6 +21,7 @@
 #include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
+#include "support/clean_state.h"
 
 namespace qr2fr {
 namespace {
@@ -73,18 +74,8 @@ std::vector<std::string> BandNames(const TfrxReport& report) {
   return names;
 }
 
-class ConverterPass : public testing::Test {
+class ConverterPass : public testing_support::CleanStateTest {
  protected:
-  void SetUp() override { ResetProcessState(); }
-  void TearDown() override { ResetProcessState(); }
-  static void ResetProcessState() {
-    qr::RecordReferences() = false;
-    qr::FoundReferences().clear();
-    qr::PendingReferences().clear();
-    ReportDatasetList().Clear();
-    FieldConversionTable::SharedCache().Clear();
-  }
-
   static void Load(TQrFrpConvert& converter, std::string bytes) {
     qr::MemoryStream stream(std::move(bytes));
     converter.LoadQuickReport(stream);
@@ -289,7 +280,6 @@ TEST_F(ConverterPass, SecondPassGivesTheSameDocument) {
 class FieldTableStep : public ConverterPass {
  protected:
   void SetUp() override {
-    ConverterPass::SetUp();
     folder_ = std::filesystem::temp_directory_path() /
               ("qr2fr-table-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
