@@ -9,6 +9,7 @@
 #include "app/file_names.h"
 #include "app/placeholder_datasets.h"
 #include "app/report_rows.h"
+#include "app/report_table.h"
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
@@ -20,14 +21,6 @@
 namespace qr2fr {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr const char* kReportField = "acReport";
-constexpr const char* kDataField = "acReportData";
-constexpr const char* kFormField = "acFormName";
-
-bool IsConverted(std::string_view data) {
-  return data.substr(0, 5) == "<?xml";
-}
 
 // Conversion messages of one report become log lines naming it, each once
 // (both passes of the converter report the same objects): a batch of many
@@ -94,12 +87,7 @@ void TBatchRun::CreateFormAndDataset(const std::string& Formname, const std::str
 }
 
 std::string TBatchRun::ReportListSQL() const {
-  const std::string count = std::to_string(options.reportCount);
-  if (UsesTopClause(login))
-    return "select " + (options.reportCount > 0 ? "top " + count : std::string()) +
-           " t.* from tQV_Reports t order by t.acReport";
-  return std::string("select  t.* from tQV_Reports t order by t.acReport") +
-         (options.reportCount > 0 ? " limit " + count : std::string());
+  return report_table::ListQuery(options.reportCount, report_table::RowLimitFor(login.server));
 }
 
 void TBatchRun::OpenReportList() {
@@ -168,7 +156,7 @@ BatchSummary TBatchRun::ConvertReports() {
   dryRunNames_.clear();
   accounts_.clear();
   while (!ReportListEof(*dsource_)) {
-    const std::string report = FieldText(*dsource_, kReportField);
+    const std::string report = RowReportName(*dsource_);
     if (OnCaption) OnCaption("Converting report: " + report);
     if (OnProcessMessages) OnProcessMessages();
     ReportResult result;
@@ -241,9 +229,9 @@ ReportResult TBatchRun::ConvertCurrentReport() {
 
 ReportResult TBatchRun::ConvertRow() {
   ReportResult result;
-  result.report = FieldText(*dsource_, kReportField);
-  result.formName = FieldText(*dsource_, kFormField);
-  std::string stored = FieldBytes(*dsource_, kDataField);
+  result.report = RowReportName(*dsource_);
+  result.formName = RowFormName(*dsource_);
+  std::string stored = RowReportData(*dsource_);
   result.oldSize = stored.size();
   const auto showRow = [&](const std::string& data) {
     if (OnRow) OnRow(CurrentRow(&data));
@@ -253,7 +241,7 @@ ReportResult TBatchRun::ConvertRow() {
     showRow(stored);
     return result;
   }
-  if (IsConverted(stored)) {
+  if (report_table::IsConverted(stored)) {
     Log(result.report + " allready converted");
     result.outcome = ReportOutcome::AlreadyConverted;
     showRow(stored);
@@ -296,7 +284,7 @@ ReportResult TBatchRun::ConvertRow() {
     return result;
   }
   if (backup_) backup_->Save(result.report, stored, xml);
-  WriteReportData(*dsource_, kDataField, xml);
+  WriteRowReportData(*dsource_, xml);
   showRow(xml);
   return result;
 }

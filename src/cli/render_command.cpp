@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/placeholder_datasets.h"
+#include "app/report_table.h"
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
@@ -52,10 +53,6 @@ class EUsage : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-bool IsXmlDocument(std::string_view bytes) {
-  return bytes.substr(0, 5) == "<?xml";
-}
 
 // Messages of loading and converting, each once; kept for the error line
 // when the load fails.
@@ -116,7 +113,7 @@ std::vector<Sheet> Select(std::vector<Sheet> sheets, const std::optional<int>& p
 std::vector<Sheet> SingleSheets(const RenderArgs& args, RenderMessages& messages) {
   const std::string bytes = ReadFile(args.input);
   std::vector<PageScene> scenes;
-  if (IsXmlDocument(bytes)) {
+  if (report_table::IsConverted(bytes)) {
     scenes = DocumentScenes(bytes, messages);
     if (scenes.empty()) throw std::runtime_error("the document holds no report page");
   } else {
@@ -139,7 +136,7 @@ ConversionOptions ConversionOptionsOf(const RenderArgs& args) {
 
 std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& messages) {
   const std::string bytes = ReadFile(args.compare);
-  if (IsXmlDocument(bytes))
+  if (report_table::IsConverted(bytes))
     throw std::runtime_error("the report is already converted; draw it without --compare");
   if (bytes.empty()) throw std::runtime_error("the file is empty");
   PlaceholderDiscovery discovery;

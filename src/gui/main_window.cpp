@@ -358,8 +358,8 @@ void TMainQRFR::cxGrid1DBTableView1DblClick(const QModelIndex& index) {
   if (!dsource.DatasetActive()) return;
   try {
     if (!MoveToListRow(dsource, index.row())) return;
-    const std::string data = FieldBytes(dsource, "acReportData");
-    const std::string form = ReportCodePage().FromUtf8(FieldText(dsource, "acFormName"));
+    const std::string data = RowReportData(dsource);
+    const std::string form = ReportCodePage().FromUtf8(RowFormName(dsource));
     SingleReportOptions options;
     options.conversionTable = S(EdConversionTable->text());
     if (CheckSetFont->isChecked())

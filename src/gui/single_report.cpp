@@ -1,6 +1,6 @@
 #include "gui/single_report.h"
 
-#include "data/kv_datasource.h"
+#include "app/report_table.h"
 #include "frmodel/fr_report.h"
 #include "qrmodel/memory_stream.h"
 #include "runtime/kv_report.h"
@@ -8,8 +8,6 @@
 
 namespace qr2fr {
 namespace {
-
-constexpr std::string_view kConvertedPrefix = "<?xml";
 
 // CurrentReport must not outlive the converter that set it.
 struct CurrentReportReset {
@@ -26,7 +24,7 @@ void DesignSingleReport(const std::string& reportData, const std::string& formNa
   converter.OnFoundDataset = onFoundDataset;
   converter.OnAddDataset = [](qr::TDataSet& dataset) { AddDatasetToReport(dataset); };
   qr::MemoryStream stream(reportData);
-  if (std::string_view(stream.data).substr(0, kConvertedPrefix.size()) == kConvertedPrefix) {
+  if (report_table::IsConverted(stream.data)) {
     converter.LoadFromStream(stream.data);
   } else {
     converter.LoadQuickReport(stream);
@@ -51,15 +49,6 @@ void AddDatasetToReport(qr::TDataSet& dataset) {
       return;
     }
   }
-}
-
-bool MoveToListRow(TkvDataSource& dsource, int row) {
-  if (!dsource.DatasetActive() || row < 0) return false;
-  TkvDataset& dataset = *dsource.DataSet;
-  if (static_cast<std::size_t>(row) >= dataset.RecordCount()) return false;
-  dataset.First();
-  for (int i = 0; i < row && !dataset.Eof(); ++i) dataset.Next();
-  return dataset.RecNo() == static_cast<std::size_t>(row) + 1;
 }
 
 }  // namespace qr2fr

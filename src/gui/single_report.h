@@ -9,8 +9,6 @@
 
 namespace qr2fr {
 
-class TkvDataSource;
-
 namespace qr {
 class TDataSet;
 }
@@ -21,7 +19,7 @@ struct SingleReportOptions {
   std::optional<int> decreaseFontSize;
 };
 
-// A report already converted (its data begins with "<?xml") is loaded as it
+// A report already converted (see report_table::IsConverted) is loaded as it
 // stands; anything else, an empty stream included, is converted with the
 // font options applied before the conversion table. The designer opens on
 // the result; the converter is freed and CurrentReport cleared on every path.
@@ -32,9 +30,5 @@ void DesignSingleReport(const std::string& reportData, const std::string& formNa
 // wrapper of that very dataset joins CurrentReport, unless the report already
 // has a dataset of that exact name.
 void AddDatasetToReport(qr::TDataSet& dataset);
-
-// Moves the open report list to its row'th row (from 0); false when there is
-// no such row.
-bool MoveToListRow(TkvDataSource& dsource, int row);
 
 }  // namespace qr2fr
