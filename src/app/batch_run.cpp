@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <fstream>
-#include <set>
 #include <stdexcept>
 
 #include "app/backup_store.h"
@@ -21,29 +20,6 @@
 namespace qr2fr {
 namespace fs = std::filesystem;
 namespace {
-
-// Conversion messages of one report become log lines naming it, each once
-// (both passes of the converter report the same objects): a batch of many
-// reports must not stop at a dialog per object.
-class ReportMessagesToLog final : public MessageSink {
- public:
-  ReportMessagesToLog(TBatchRun& run, std::string report)
-      : run_(run), report_(std::move(report)), previous_(SetMessageSink(this)) {}
-  ~ReportMessagesToLog() override { SetMessageSink(previous_); }
-  ReportMessagesToLog(const ReportMessagesToLog&) = delete;
-  ReportMessagesToLog& operator=(const ReportMessagesToLog&) = delete;
-
-  void ShowMessage(std::string_view text) override {
-    if (shown_.insert(std::string(text)).second)
-      run_.Log(report_ + ": " + ReportCodePage().ToUtf8(text));
-  }
-
- private:
-  TBatchRun& run_;
-  std::string report_;
-  MessageSink* previous_;
-  std::set<std::string> shown_;
-};
 
 // Sets a flag for as long as it lives.
 class Busy {
@@ -255,7 +231,10 @@ ReportResult TBatchRun::ConvertRow() {
   if (options.decreaseFont) conversion.decreaseFontSize = options.decreaseFontSize;
   std::string xml;
   try {
-    ReportMessagesToLog messages(*this, result.report);
+    // Log lines naming the report: a batch of many reports must not stop at
+    // a dialog per object.
+    const ReportMessages messages(
+        [&](const std::string& text) { Log(result.report + ": " + text); });
     xml = ConvertStoredReport(
         stored, conversion,
         [this](const std::string& form, const std::string& dataset) {

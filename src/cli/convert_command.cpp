@@ -7,7 +7,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,27 +40,6 @@ struct ConvertArgs {
   std::optional<int> decreaseFont;
   std::optional<int> codePage;
   std::string summary;  // account file, when asked for
-};
-
-// Messages of one report's conversion, each shown once (both passes of the
-// converter report the same objects) and prefixed with the report's file.
-class ReportMessages final : public MessageSink {
- public:
-  explicit ReportMessages(std::string path)
-      : path_(std::move(path)), previous_(SetMessageSink(this)) {}
-  ~ReportMessages() override { SetMessageSink(previous_); }
-  ReportMessages(const ReportMessages&) = delete;
-  ReportMessages& operator=(const ReportMessages&) = delete;
-
-  void ShowMessage(std::string_view text) override {
-    if (!shown_.insert(std::string(text)).second) return;
-    std::cerr << "qr2fr: " << path_ << ": " << ReportCodePage().ToUtf8(text) << '\n';
-  }
-
- private:
-  std::string path_;
-  MessageSink* previous_;
-  std::set<std::string> shown_;
 };
 
 int ConvertAll(const ConvertArgs& args) {
@@ -113,7 +91,9 @@ int ConvertAll(const ConvertArgs& args) {
     reportWriteFailures(writer.TakeFailures());
     const std::string& path = args.reports[i];
     if (progress) std::cerr << "[" << i + 1 << "/" << args.reports.size() << "] " << path << '\n';
-    ReportMessages messages(path);
+    const ReportMessages messages([&path](const std::string& text) {
+      std::cerr << "qr2fr: " << path << ": " << text << '\n';
+    });
     ReportAccount& account = accounts.emplace_back();
     account.report = ReportCodePage().FromUtf8(path);
     // An input may be the output of an earlier report of this run.

@@ -7,7 +7,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,34 +53,29 @@ class EUsage : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Messages of loading and converting, each once; kept for the error line
-// when the load fails.
-class RenderMessages final : public MessageSink {
+// Messages of loading and converting, each once on standard error; kept for
+// the error line when the load fails.
+class RenderMessages {
  public:
-  explicit RenderMessages(std::string path)
-      : path_(std::move(path)), previous_(SetMessageSink(this)) {}
-  ~RenderMessages() override { SetMessageSink(previous_); }
-  RenderMessages(const RenderMessages&) = delete;
-  RenderMessages& operator=(const RenderMessages&) = delete;
+  explicit RenderMessages(std::string path) : path_(std::move(path)) {}
 
-  void ShowMessage(std::string_view text) override {
-    if (!shown_.insert(std::string(text)).second) return;
-    if (quiet_) {
-      last_ = ReportCodePage().ToUtf8(text);
-      return;
-    }
-    std::cerr << "qr2fr render: " << path_ << ": " << ReportCodePage().ToUtf8(text) << '\n';
-  }
+  void ShowMessage(std::string_view text) { sink_.ShowMessage(text); }
   // While quiet, messages are only kept (a failing load says it once, as the error).
   void SetQuiet(bool quiet) { quiet_ = quiet; }
   const std::string& Last() const { return last_; }
 
  private:
+  void Show(const std::string& text) {
+    if (quiet_)
+      last_ = text;
+    else
+      std::cerr << "qr2fr render: " << path_ << ": " << text << '\n';
+  }
+
   std::string path_;
-  MessageSink* previous_;
-  std::set<std::string> shown_;
   bool quiet_ = false;
   std::string last_;
+  ReportMessages sink_{[this](const std::string& text) { Show(text); }};
 };
 
 std::vector<PageScene> DocumentScenes(std::string_view xml, RenderMessages& messages) {
