@@ -16,6 +16,7 @@
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "cli/commands.h"
+#include "cli/conversion_args.h"
 #include "cli/file_io.h"
 #include "cli/placeholder_discovery.h"
 #include "data/kv_database.h"
@@ -40,11 +41,7 @@ struct RenderArgs {
   std::string output;
   std::optional<int> page;
   double dpi = 96;
-  std::string form;
-  std::string table;
-  std::string setFont;
-  std::optional<int> decreaseFont;
-  std::optional<int> codePage;
+  ConversionArgs conversion;
 };
 
 // Raised for arguments that do not fit the input (exit status 2).
@@ -119,15 +116,6 @@ std::vector<Sheet> SingleSheets(const RenderArgs& args, RenderMessages& messages
   return Select(std::move(sheets), args.page);
 }
 
-ConversionOptions ConversionOptionsOf(const RenderArgs& args) {
-  ConversionOptions options;
-  options.formName = args.form;
-  options.tablePath = args.table;
-  if (!args.setFont.empty()) options.fontName = ReportCodePage().FromUtf8(args.setFont);
-  options.decreaseFontSize = args.decreaseFont;
-  return options;
-}
-
 std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& messages) {
   const std::string bytes = ReadFile(args.compare);
   if (report_table::IsConverted(bytes))
@@ -137,7 +125,7 @@ std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& message
   // Read first, so that a report that cannot be read says so in its own words.
   StoredReportScene(bytes, messages);
   const std::string xml =
-      ConvertStoredReport(bytes, ConversionOptionsOf(args), discovery.Handler());
+      ConvertStoredReport(bytes, args.conversion.Options(), discovery.Handler());
   // Loaded again now that discovery made its placeholders, as the conversion sees it.
   std::vector<PageScene> before;
   before.push_back(StoredReportScene(bytes, messages));
@@ -175,14 +163,7 @@ int Render(const RenderArgs& args) {
     std::cerr << "qr2fr render: --compare needs -o OUT.png or OUT.pdf\n";
     return kExitUsage;
   }
-  if (args.codePage) {
-    try {
-      SetReportCodePage(*args.codePage);
-    } catch (const std::exception&) {
-      std::cerr << "qr2fr render: unsupported code page " << *args.codePage << '\n';
-      return kExitUsage;
-    }
-  }
+  if (!args.conversion.codePage.ApplyOrSay("qr2fr render")) return kExitUsage;
   OutputFormat format = OutputFormat::Png;
   try {
     if (!args.output.empty()) format = render::OutputFormatFor(args.output);
@@ -226,13 +207,7 @@ void AddRenderCommand(CLI::App& app, int* status) {
   cmd->add_option("--page", args->page, "Draw only this page (from 1)")->check(CLI::PositiveNumber);
   cmd->add_option("--dpi", args->dpi, "Resolution in dots per inch (default 96)")
       ->check(CLI::Range(10.0, 1200.0));
-  cmd->add_option("--form", args->form, "Form name the field-name conversion table applies to");
-  cmd->add_option("--table", args->table, "Field-name conversion table file");
-  cmd->add_option("--set-font", args->setFont, "Give every text object this font");
-  cmd->add_option("--decrease-font", args->decreaseFont,
-                  "Make every text object this many points smaller");
-  cmd->add_option("--codepage", args->codePage, "Code page of the reports' texts (default 1250)")
-      ->check(CLI::Range(1, 65535));
+  args->conversion.AddTo(*cmd, true);
   cmd->callback([args, status] { *status = Render(*args); });
 }
 

@@ -71,6 +71,11 @@ std::string& LogFileName() {
   return name;
 }
 
+void EnableEventLog(const std::string& fileName) {
+  LogFileName() = fileName;
+  LogEnabled = true;
+}
+
 std::vector<LogViewer*>& LogViewers() {
   static std::vector<LogViewer*> viewers;
   return viewers;

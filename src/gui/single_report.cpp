@@ -2,7 +2,6 @@
 
 #include "app/report_table.h"
 #include "frmodel/fr_report.h"
-#include "qrmodel/memory_stream.h"
 #include "runtime/kv_report.h"
 #include "runtime/report_dataset_list.h"
 
@@ -16,22 +15,18 @@ struct CurrentReportReset {
 
 }  // namespace
 
-void DesignSingleReport(const std::string& reportData, const std::string& formName,
-                        const SingleReportOptions& options, const TFormAndDataset& onFoundDataset) {
+void DesignSingleReport(const std::string& reportData, ConversionOptions options,
+                        const TFormAndDataset& onFoundDataset) {
   const CurrentReportReset reset;
   TQrFrpConvert converter;
-  converter.UpgradeFieldList = options.conversionTable;
   converter.OnFoundDataset = onFoundDataset;
   converter.OnAddDataset = [](qr::TDataSet& dataset) { AddDatasetToReport(dataset); };
-  qr::MemoryStream stream(reportData);
-  if (report_table::IsConverted(stream.data)) {
-    converter.LoadFromStream(stream.data);
+  if (report_table::IsConverted(reportData)) {
+    converter.LoadFromStream(reportData);
   } else {
-    converter.LoadQuickReport(stream);
-    converter.BuildReport();
-    if (options.fontName) converter.SetFontName(*options.fontName);
-    if (options.decreaseFontSize) converter.DecreaseFontSize(*options.decreaseFontSize);
-    converter.UpgradeFields(formName);
+    options.fontOrder = FontOrder::BeforeFieldTable;
+    options.emptyReport = EmptyReport::Convert;  // the designer shows what there is
+    ConvertInto(converter, reportData, options);
   }
   converter.Design();
 }

@@ -65,7 +65,7 @@ class BatchRun : public testing_support::CleanStateTestWithParam<test::ServerKin
     run->options.reportCount = count;
     run->OnLog = [this](const std::string& line) { log_.push_back(line); };
     run->OnCaption = [this](const std::string& caption) { captions_.push_back(caption); };
-    run->OnReportDone = [this](const ReportResult& r) { visited_.push_back(r.report); };
+    run->OnReportDone = [this](const ReportAccount& r) { visited_.push_back(r.report); };
     return run;
   }
 
@@ -150,7 +150,7 @@ TEST_P(BatchRun, ReportsThatGiveNoPageAreKeptAndNamedInTheLog) {
   EXPECT_EQ(table_.Data("Short"), "<?x");
   EXPECT_EQ(table_.Data("Garbage"), std::string("\x06\x04\xff\xff\xff\xff", 6));
   EXPECT_EQ(table_.Data("Good").substr(0, 5), "<?xml");
-  EXPECT_EQ(summary.notConvertible, 2);
+  EXPECT_EQ(summary.notConverted, 2);
   EXPECT_TRUE(summary.finished);
   EXPECT_THAT(log_, testing::Contains(HasSubstr("Short: not converted: ")));
   EXPECT_THAT(log_, testing::Contains(HasSubstr("Garbage: not converted: ")));
@@ -284,7 +284,7 @@ TEST_P(BatchRun, ServerGoingAwayEndsTheRunWithAClearErrorAndNothingHalfWritten) 
   std::vector<std::string> before;
   for (int i = 1; i <= 5; ++i) before.push_back(table_.Data(Name(i)));
   auto run = MakeRun();
-  run->OnReportDone = [&](const ReportResult& r) {
+  run->OnReportDone = [&](const ReportAccount& r) {
     visited_.push_back(r.report);
     if (visited_.size() == 2) table_.Server().KillOtherSessions();
   };
@@ -306,7 +306,7 @@ TEST_P(BatchRun, StopRequestEndsAfterTheCurrentReport) {
   FillPlain(4);
   auto run = MakeRun();
   TBatchRun* raw = run.get();
-  run->OnReportDone = [&](const ReportResult& r) {
+  run->OnReportDone = [&](const ReportAccount& r) {
     visited_.push_back(r.report);
     if (visited_.size() == 2) raw->RequestStop();
   };

@@ -107,8 +107,8 @@ TEST_F(DatabaseCommands, WrongUsageAndFailures) {
 
   const RunResult going = RunCli({"batch", "--server", Server(), "--keep-going"});
   EXPECT_EQ(going.status, kExitFailed);
-  EXPECT_THAT(going.out, HasSubstr("3 reports: 1 converted, 1 already converted, 0 empty, "
-                                   "0 not convertible, 1 failed"));
+  EXPECT_THAT(going.err, HasSubstr("qr2fr: 1 converted, 1 already converted, 0 empty, "
+                                   "0 not converted, 1 failed"));
   EXPECT_EQ(table_.Data("C").substr(0, 5), "<?xml");
 }
 

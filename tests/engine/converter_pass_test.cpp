@@ -289,7 +289,6 @@ class FieldTableStep : public ConverterPass {
   void TearDown() override {
     unsetenv("XDG_CACHE_HOME");
     std::filesystem::remove_all(folder_);
-    ConverterPass::TearDown();
   }
   std::filesystem::path WriteTable(const std::string& text) {
     const auto path = folder_ / "table.txt";
