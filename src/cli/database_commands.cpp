@@ -196,6 +196,13 @@ class BatchConsole {
     run.OnCaption = [this](const std::string& caption) { current_ = caption; };
     run.OnReportDone = [this](const ReportAccount&) { ++done_; };
   }
+  ~BatchConsole() {
+    run_.OnLog = nullptr;
+    run_.OnCaption = nullptr;
+    run_.OnReportDone = nullptr;
+  }
+  BatchConsole(const BatchConsole&) = delete;
+  BatchConsole& operator=(const BatchConsole&) = delete;
 
   void ShowProgress() {
     if (!terminal_) return;
