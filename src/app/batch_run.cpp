@@ -209,7 +209,7 @@ ReportAccount TBatchRun::ConvertCurrentReport() {
   try {
     // Log lines naming the report: a batch of many reports must not stop at
     // a dialog per object.
-    const ReportMessages messages([&](const std::string& text) { Log(report + ": " + text); });
+    ReportMessages messages([&](const std::string& text) { Log(report + ": " + text); });
     xml = ConvertStoredReport(
         stored, ConversionOptionsFor(options.conversion, formName),
         [this](const std::string& form, const std::string& dataset) {

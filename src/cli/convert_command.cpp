@@ -93,7 +93,7 @@ class ConvertRun {
     AccountForWriteFailures(writer_.TakeFailures());
     const std::string& path = args_.reports[i];
     if (progress_) std::cerr << "[" << i + 1 << "/" << args_.reports.size() << "] " << path << '\n';
-    const ReportMessages messages([&path](const std::string& text) {
+    ReportMessages messages([&path](const std::string& text) {
       std::cerr << "qr2fr: " << path << ": " << text << '\n';
     });
     ReportAccount& account = accounts_.emplace_back();
