@@ -315,6 +315,31 @@ TEST_F(FieldTableStep, RenamesFieldsAndDatasetsAndWritesTheDiagnosticCopy) {
   EXPECT_TRUE(std::filesystem::is_regular_file(DiagnosticReportPath()));
 }
 
+TEST_F(FieldTableStep, FontOptionsComeBeforeOrAfterTheFieldTableAsAsked) {
+  qr::RecordReferences() = true;
+  TComponent window;
+  StubDiscovery placeholders(window);
+  ConversionOptions options;
+  options.formName = "Orders";
+  options.tablePath = WriteTable("DS;ORDERS;qData;;qInv\r\n");
+  options.fontName = "Courier New";
+  for (const FontOrder order : {FontOrder::AfterFieldTable, FontOrder::BeforeFieldTable}) {
+    SCOPED_TRACE(order == FontOrder::BeforeFieldTable ? "before" : "after");
+    options.fontOrder = order;
+    TQrFrpConvert converter;
+    converter.OnFoundDataset = [&](const std::string& f, const std::string& d) {
+      placeholders.CreateFormAndDataset(f, d);
+    };
+    ConvertInto(converter, StoredReport(kDbTextOnFormA, OnDataset("qData")), options);
+    EXPECT_THAT(converter.SaveToStream(), testing::HasSubstr("Font.Name=\"Courier New\""));
+    // The field table's diagnostic copy shows the report as the table found it.
+    std::ifstream diagnostic(DiagnosticReportPath(), std::ios::binary);
+    const std::string seen{std::istreambuf_iterator<char>(diagnostic), {}};
+    EXPECT_EQ(seen.find("Font.Name=\"Courier New\"") != std::string::npos,
+              order == FontOrder::BeforeFieldTable);
+  }
+}
+
 TEST_F(FieldTableStep, NoTableMeansNoChangeAndNoDiagnosticCopy) {
   ConversionOptions options;
   options.tablePath = (folder_ / "missing.txt").string();
