@@ -295,20 +295,30 @@ class FieldTableStep : public ConverterPass {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
+  // Options for reports of the form Orders, with a table of that text.
+  ConversionOptions OrdersOptions(const std::string& table) {
+    ConversionOptions options;
+    options.formName = "Orders";
+    options.tablePath = WriteTable(table);
+    return options;
+  }
+  TFormAndDataset Discovery() {
+    qr::RecordReferences() = true;
+    return [this](const std::string& f, const std::string& d) {
+      placeholders_.CreateFormAndDataset(f, d);
+    };
+  }
+
   std::filesystem::path folder_;
+  TComponent window_;
+  StubDiscovery placeholders_{window_};
 };
 
 TEST_F(FieldTableStep, RenamesFieldsAndDatasetsAndWritesTheDiagnosticCopy) {
-  qr::RecordReferences() = true;
-  TComponent window;
-  StubDiscovery placeholders(window);
-  ConversionOptions options;
-  options.formName = "Orders";
-  options.tablePath =
-      WriteTable("FLD;ORDERS;qData.NAME;x;qInv.CUSTOMER\r\nDS;ORDERS;qData;;qInv\r\n");
   const std::string xml = ConvertStoredReport(
-      StoredReport(kDbTextOnFormA, OnDataset("qData")), options,
-      [&](const std::string& f, const std::string& d) { placeholders.CreateFormAndDataset(f, d); });
+      StoredReport(kDbTextOnFormA, OnDataset("qData")),
+      OrdersOptions("FLD;ORDERS;qData.NAME;x;qInv.CUSTOMER\r\nDS;ORDERS;qData;;qInv\r\n"),
+      Discovery());
   EXPECT_THAT(xml, testing::HasSubstr("Text=\"[qInv.&#34;CUSTOMER&#34;]\""));
   EXPECT_THAT(xml, testing::HasSubstr("DataSet=\"qInv\" DataSetName=\"qInv\""));
   EXPECT_EQ(DiagnosticReportPath(), folder_ / "qr2fr" / "test.fr3");
@@ -316,20 +326,13 @@ TEST_F(FieldTableStep, RenamesFieldsAndDatasetsAndWritesTheDiagnosticCopy) {
 }
 
 TEST_F(FieldTableStep, FontOptionsComeBeforeOrAfterTheFieldTableAsAsked) {
-  qr::RecordReferences() = true;
-  TComponent window;
-  StubDiscovery placeholders(window);
-  ConversionOptions options;
-  options.formName = "Orders";
-  options.tablePath = WriteTable("DS;ORDERS;qData;;qInv\r\n");
+  ConversionOptions options = OrdersOptions("DS;ORDERS;qData;;qInv\r\n");
   options.fontName = "Courier New";
   for (const FontOrder order : {FontOrder::AfterFieldTable, FontOrder::BeforeFieldTable}) {
     SCOPED_TRACE(order == FontOrder::BeforeFieldTable ? "before" : "after");
     options.fontOrder = order;
     TQrFrpConvert converter;
-    converter.OnFoundDataset = [&](const std::string& f, const std::string& d) {
-      placeholders.CreateFormAndDataset(f, d);
-    };
+    converter.OnFoundDataset = Discovery();
     ConvertInto(converter, StoredReport(kDbTextOnFormA, OnDataset("qData")), options);
     EXPECT_THAT(converter.SaveToStream(), testing::HasSubstr("Font.Name=\"Courier New\""));
     // The field table's diagnostic copy shows the report as the table found it.
