@@ -2,13 +2,13 @@
 
 #include <exception>
 #include <fstream>
-#include <set>
 #include <stdexcept>
 
 #include "app/backup_store.h"
 #include "app/file_names.h"
 #include "app/placeholder_datasets.h"
 #include "app/report_rows.h"
+#include "app/report_table.h"
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
@@ -20,37 +20,6 @@
 namespace qr2fr {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr const char* kReportField = "acReport";
-constexpr const char* kDataField = "acReportData";
-constexpr const char* kFormField = "acFormName";
-
-bool IsConverted(std::string_view data) {
-  return data.substr(0, 5) == "<?xml";
-}
-
-// Conversion messages of one report become log lines naming it, each once
-// (both passes of the converter report the same objects): a batch of many
-// reports must not stop at a dialog per object.
-class ReportMessagesToLog final : public MessageSink {
- public:
-  ReportMessagesToLog(TBatchRun& run, std::string report)
-      : run_(run), report_(std::move(report)), previous_(SetMessageSink(this)) {}
-  ~ReportMessagesToLog() override { SetMessageSink(previous_); }
-  ReportMessagesToLog(const ReportMessagesToLog&) = delete;
-  ReportMessagesToLog& operator=(const ReportMessagesToLog&) = delete;
-
-  void ShowMessage(std::string_view text) override {
-    if (shown_.insert(std::string(text)).second)
-      run_.Log(report_ + ": " + ReportCodePage().ToUtf8(text));
-  }
-
- private:
-  TBatchRun& run_;
-  std::string report_;
-  MessageSink* previous_;
-  std::set<std::string> shown_;
-};
 
 // Sets a flag for as long as it lives.
 class Busy {
@@ -94,12 +63,7 @@ void TBatchRun::CreateFormAndDataset(const std::string& Formname, const std::str
 }
 
 std::string TBatchRun::ReportListSQL() const {
-  const std::string count = std::to_string(options.reportCount);
-  if (UsesTopClause(login))
-    return "select " + (options.reportCount > 0 ? "top " + count : std::string()) +
-           " t.* from tQV_Reports t order by t.acReport";
-  return std::string("select  t.* from tQV_Reports t order by t.acReport") +
-         (options.reportCount > 0 ? " limit " + count : std::string());
+  return report_table::ListQuery(options.reportCount, report_table::RowLimitFor(login.server));
 }
 
 void TBatchRun::OpenReportList() {
@@ -142,7 +106,6 @@ ListRow TBatchRun::CurrentRow(const std::string* reportData) const {
 BatchSummary TBatchRun::ConvertReports() {
   Busy busy(running_);
   stopRequested_ = false;
-  BatchSummary summary;
   Log("Start converting");
   OpenReportList();
   struct CaptionBack {
@@ -154,8 +117,26 @@ BatchSummary TBatchRun::ConvertReports() {
   if (OnColumns) OnColumns(Columns());
   if (!ReportListActive(*dsource_)) {
     Log("Dataset not opened");
-    return summary;
+    return BatchSummary();
   }
+  PrepareRun();
+  while (!ReportListEof(*dsource_)) {
+    const std::string report = RowReportName(*dsource_);
+    if (OnCaption) OnCaption("Converting report: " + report);
+    if (OnProcessMessages) OnProcessMessages();
+    accounts_.push_back(VisitRow(report));
+    if (OnReportDone) OnReportDone(accounts_.back());
+    if (stopRequested_) {
+      Log("Stopped after " + report);
+      return Summary(false, true);
+    }
+    ReportListNext(*dsource_);
+  }
+  Log("Finished");
+  return Summary(true, false);
+}
+
+void TBatchRun::PrepareRun() {
   backup_.reset();
   if (!options.dryRun && !options.backupDir.empty())
     backup_ = std::make_unique<BackupStore>(options.backupDir);
@@ -167,138 +148,97 @@ BatchSummary TBatchRun::ConvertReports() {
   }
   dryRunNames_.clear();
   accounts_.clear();
-  while (!ReportListEof(*dsource_)) {
-    const std::string report = FieldText(*dsource_, kReportField);
-    if (OnCaption) OnCaption("Converting report: " + report);
-    if (OnProcessMessages) OnProcessMessages();
-    ReportResult result;
+}
+
+ReportAccount TBatchRun::VisitRow(const std::string& report) {
+  try {
+    return ConvertCurrentReport();
+  } catch (const std::exception& e) {
+    // References the failed report recorded must not reach the next one.
+    qr::FoundReferences().clear();
+    ReportAccount failed;
+    failed.report = ReportCodePage().FromUtf8(report);
+    failed.outcome = ReportOutcome::Failed;
+    failed.detail = ReportCodePage().FromUtf8(e.what());
+    if (!options.keepGoing) {
+      accounts_.push_back(std::move(failed));
+      throw std::runtime_error(report + ": " + e.what());
+    }
+    Log(report + ": " + e.what());
     try {
-      result = ConvertCurrentReport();
-    } catch (const std::exception& e) {
-      // References the failed report recorded must not reach the next one.
-      qr::FoundReferences().clear();
-      result = {report, "", ReportOutcome::Failed, e.what(), 0, 0, {}};
-      FillAccount(result);
-      if (!options.keepGoing) {
-        accounts_.push_back(std::move(result.account));
-        throw std::runtime_error(report + ": " + e.what());
-      }
-      Log(report + ": " + e.what());
-      try {
-        if (OnRow) OnRow(CurrentRow(nullptr));
-      } catch (const std::exception&) {
-        // The row could not be read again; the log names it already.
-      }
+      if (OnRow) OnRow(CurrentRow(nullptr));
+    } catch (const std::exception&) {
+      // The row could not be read again; the log names it already.
     }
-    ++summary.visited;
-    switch (result.outcome) {
-      case ReportOutcome::Converted:
-        ++summary.converted;
-        break;
-      case ReportOutcome::AlreadyConverted:
-        ++summary.alreadyConverted;
-        break;
-      case ReportOutcome::Empty:
-        ++summary.empty;
-        break;
-      case ReportOutcome::NotConverted:
-        ++summary.notConvertible;
-        break;
-      case ReportOutcome::Failed:
-        ++summary.failed;
-        break;
-    }
-    accounts_.push_back(result.account);
-    if (OnReportDone) OnReportDone(result);
-    if (stopRequested_) {
-      Log("Stopped after " + report);
-      summary.stopped = true;
-      return summary;
-    }
-    ReportListNext(*dsource_);
+    return failed;
   }
-  Log("Finished");
-  summary.finished = true;
+}
+
+BatchSummary TBatchRun::Summary(bool finished, bool stopped) const {
+  BatchSummary summary;
+  static_cast<OutcomeCounts&>(summary) = CountOutcomes(accounts_);
+  summary.finished = finished;
+  summary.stopped = stopped;
   return summary;
 }
 
-// The account repeats the row's outcome in the reports' code page.
-void TBatchRun::FillAccount(ReportResult& result) {
-  ReportAccount& account = result.account;
-  account.report = ReportCodePage().FromUtf8(result.report);
-  account.form = ReportCodePage().FromUtf8(result.formName);
-  account.outcome = result.outcome;
-  account.detail = ReportCodePage().FromUtf8(result.detail);
-  account.sizeBefore = result.oldSize;
-  account.sizeAfter = result.newSize;
-}
-
-ReportResult TBatchRun::ConvertCurrentReport() {
-  ReportResult result = ConvertRow();
-  FillAccount(result);
-  return result;
-}
-
-ReportResult TBatchRun::ConvertRow() {
-  ReportResult result;
-  result.report = FieldText(*dsource_, kReportField);
-  result.formName = FieldText(*dsource_, kFormField);
-  std::string stored = FieldBytes(*dsource_, kDataField);
-  result.oldSize = stored.size();
+ReportAccount TBatchRun::ConvertCurrentReport() {
+  const std::string report = RowReportName(*dsource_);
+  const std::string formName = RowFormName(*dsource_);
+  const std::string stored = RowReportData(*dsource_);
+  ReportAccount account;
+  account.report = ReportCodePage().FromUtf8(report);
+  account.form = ReportCodePage().FromUtf8(formName);
+  account.sizeBefore = stored.size();
   const auto showRow = [&](const std::string& data) {
     if (OnRow) OnRow(CurrentRow(&data));
   };
   if (stored.empty()) {
-    result.outcome = ReportOutcome::Empty;
+    account.outcome = ReportOutcome::Empty;
     showRow(stored);
-    return result;
+    return account;
   }
-  if (IsConverted(stored)) {
-    Log(result.report + " allready converted");
-    result.outcome = ReportOutcome::AlreadyConverted;
+  if (report_table::IsConverted(stored)) {
+    Log(report + " allready converted");
+    account.outcome = ReportOutcome::AlreadyConverted;
     showRow(stored);
-    return result;
+    return account;
   }
 
-  ConversionOptions conversion;
-  conversion.formName = ReportCodePage().FromUtf8(result.formName);
-  conversion.tablePath = options.conversionTable;
-  if (options.setFont) conversion.fontName = ReportCodePage().FromUtf8(options.fontName);
-  if (options.decreaseFont) conversion.decreaseFontSize = options.decreaseFontSize;
   std::string xml;
   try {
-    ReportMessagesToLog messages(*this, result.report);
+    // Log lines naming the report: a batch of many reports must not stop at
+    // a dialog per object.
+    ReportMessages messages([&](const std::string& text) { Log(report + ": " + text); });
     xml = ConvertStoredReport(
-        stored, conversion,
+        stored, ConversionOptionsFor(options.conversion, formName),
         [this](const std::string& form, const std::string& dataset) {
           CreateFormAndDataset(form, dataset);
         },
-        &result.account);
+        &account);
   } catch (const ENoReport& e) {
     // The stored report is kept: an empty document must never replace it.
-    Log(result.report + ": not converted: " + e.what());
-    result.outcome = ReportOutcome::NotConverted;
-    result.detail = e.what();
+    Log(report + ": not converted: " + e.what());
     showRow(stored);
-    return result;
+    return account;
   }
-  result.newSize = xml.size();
-  result.outcome = ReportOutcome::Converted;
-
-  if (options.dryRun) {
-    if (!options.dryRunOutput.empty()) {
-      std::string name = SafeFileName(result.report);
-      for (int n = 2; !dryRunNames_.insert(name).second; ++n)
-        name = SafeFileName(result.report) + "-" + std::to_string(n);
-      WriteFileReplacing(options.dryRunOutput / (name + ".fr3"), xml);
-    }
-    showRow(xml);
-    return result;
-  }
-  if (backup_) backup_->Save(result.report, stored, xml);
-  WriteReportData(*dsource_, kDataField, xml);
+  Deliver(report, stored, xml);
   showRow(xml);
-  return result;
+  return account;
+}
+
+void TBatchRun::Deliver(const std::string& report, const std::string& stored,
+                        const std::string& xml) {
+  if (options.dryRun) {
+    if (options.dryRunOutput.empty()) return;
+    std::string name = SafeFileName(report);
+    for (int n = 2; !dryRunNames_.insert(name).second; ++n)
+      name = SafeFileName(report) + "-" + std::to_string(n);
+    WriteFileReplacing(options.dryRunOutput / (name + ".fr3"), xml);
+    return;
+  }
+  if (backup_) backup_->Save(report, stored, xml);
+  WriteRowReportData(*dsource_, xml);
 }
 
 }  // namespace qr2fr

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/conversion_choices.h"
 #include "base/component.h"
 #include "engine/conversion_account.h"
 
@@ -35,11 +36,7 @@ struct BatchLogin {
 
 struct BatchOptions {
   int reportCount = 0;  // 0 or below: every report
-  std::string conversionTable;
-  bool setFont = false;
-  std::string fontName;  // UTF-8
-  bool decreaseFont = false;
-  int decreaseFontSize = 0;
+  ConversionChoices conversion;
   // Log a failing report and go on instead of ending the run at that row.
   bool keepGoing = false;
   // Convert without writing anything to the database; with dryRunOutput set,
@@ -50,25 +47,9 @@ struct BatchOptions {
   std::filesystem::path backupDir;
 };
 
-// What became of one visited row (ReportOutcome, with the account of the
-// conversion, is the engine's).
-struct ReportResult {
-  std::string report;  // acReport, UTF-8
-  std::string formName;
-  ReportOutcome outcome = ReportOutcome::Converted;
-  std::string detail;  // why, for NotConverted and Failed
-  std::uint64_t oldSize = 0;
-  std::uint64_t newSize = 0;
-  ReportAccount account;  // texts in the reports' code page
-};
-
-struct BatchSummary {
-  int visited = 0;
-  int converted = 0;
-  int alreadyConverted = 0;
-  int empty = 0;
-  int notConvertible = 0;
-  int failed = 0;
+// How a run ended, with how many of its reports came to each outcome (from
+// their accounts).
+struct BatchSummary : OutcomeCounts {
   bool finished = false;  // "Finished" was logged
   bool stopped = false;   // ended early on request
 };
@@ -108,7 +89,8 @@ class TBatchRun {
   std::function<void(const std::vector<ListColumn>&)> OnColumns;
   // A row was visited by the run (before conversion) and, after it, its outcome.
   std::function<void(const ListRow&)> OnRow;
-  std::function<void(const ReportResult&)> OnReportDone;
+  // What became of a visited row: its account, texts in the reports' code page.
+  std::function<void(const ReportAccount&)> OnReportDone;
 
   std::string ReportListSQL() const;
   // (Re)connects with login and opens the report query. Throws on connection
@@ -120,7 +102,7 @@ class TBatchRun {
   // (without keepGoing); the caption is set back in any case.
   BatchSummary ConvertReports();
   // Converts the row the list stands on and writes it back.
-  ReportResult ConvertCurrentReport();
+  ReportAccount ConvertCurrentReport();
   void Log(const std::string& text);
 
   // Calls OnRow for every row of the open list (the list ends at its end).
@@ -141,15 +123,19 @@ class TBatchRun {
   // The OnFoundDataset handler given to every converter.
   void CreateFormAndDataset(const std::string& Formname, const std::string& DsetName);
   TPlaceholderDatasets& Placeholders() const { return *placeholders_; }
-  TComponent& Window() const { return *window_; }
-  TkvDatabase& db() const { return *db_; }
   TkvDataSource& dsource() const { return *dsource_; }
 
  private:
-  ReportResult ConvertRow();
-  void FillAccount(ReportResult& result);
+  // Backup store, dry-run folder and accounts, fresh for a run.
+  void PrepareRun();
+  // The account of the row the list stands on. A failure ends the run here,
+  // throwing an error that names the report, unless the run keeps going.
+  ReportAccount VisitRow(const std::string& report);
+  // The converted document goes to a file (dry run) or into the row.
+  void Deliver(const std::string& report, const std::string& stored, const std::string& xml);
+  BatchSummary Summary(bool finished, bool stopped) const;
   // The row the list stands on; reportData, when given, is the row's
-  // acReportData as it now stands.
+  // stored report as it now stands.
   ListRow CurrentRow(const std::string* reportData) const;
 
   ComponentRef<TComponent> window_;

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "app/report_table.h"
 #include "base/text.h"
-#include "data/connection_spec.h"
 #include "data/data_error.h"
 #include "data/kv_database.h"
 #include "data/kv_datasource.h"
@@ -15,10 +15,6 @@ TkvField& Field(const TkvDataSource& dsource, std::string_view name) {
   TkvField* field = dsource.DatasetFieldByName(name);
   if (!field) throw EDatabaseError("the report list is not open");
   return *field;
-}
-
-bool Contains(const std::string& text, std::string_view part) {
-  return UpperAscii(text).find(UpperAscii(part)) != std::string::npos;
 }
 
 }  // namespace
@@ -39,27 +35,6 @@ void SetUpReportListComponents(TkvDatabase& db, TkvDataSource& dsource) {
   dsource.DatasetFetchRows = 25;
   dsource.DatasetReadOnly = false;
   dsource.UseDatabaseTemplate = true;
-}
-
-bool UsesTopClause(const BatchLogin& login) {
-  ConnectionLogin connection;
-  connection.server = login.server;
-  ConnectionSpec spec;
-  try {
-    spec = BuildConnectionSpec(connection);
-  } catch (const std::exception&) {
-    return true;  // connecting will say what is wrong with the server
-  }
-  switch (spec.kind) {
-    case ServerKind::SQLite:
-    case ServerKind::PostgreSQL:
-      return false;
-    case ServerKind::SqlServer:
-      return true;
-    case ServerKind::Odbc:
-      return !Contains(login.server, "postgres") && !Contains(login.server, "sqlite");
-  }
-  return true;
 }
 
 void OpenReportQuery(TkvDatabase& db, TkvDataSource& dsource, const BatchLogin& login,
@@ -87,6 +62,15 @@ void ReportListNext(TkvDataSource& dsource) {
   dsource.DatasetNext();
 }
 
+bool MoveToListRow(TkvDataSource& dsource, int row) {
+  if (!dsource.DatasetActive() || row < 0) return false;
+  TkvDataset& dataset = *dsource.DataSet;
+  if (static_cast<std::size_t>(row) >= dataset.RecordCount()) return false;
+  dataset.First();
+  for (int i = 0; i < row && !dataset.Eof(); ++i) dataset.Next();
+  return dataset.RecNo() == static_cast<std::size_t>(row) + 1;
+}
+
 long long ReportListCount(const TkvDataSource& dsource) {
   return dsource.DataSet && dsource.DataSet->Active()
              ? static_cast<long long>(dsource.DataSet->RecordCount())
@@ -105,7 +89,7 @@ ListRow ReadListRow(const TkvDataSource& dsource, const std::string* reportData)
   ListRow row;
   if (!dsource.DataSet || !dsource.DataSet->Active()) return row;
   for (const auto& field : dsource.DataSet->Fields()) {
-    const bool isData = SameTextAscii(field->FieldName(), "acReportData");
+    const bool isData = SameTextAscii(field->FieldName(), report_table::kDataColumn);
     if (field->IsBlob() || isData) {
       std::string read;
       const std::string* bytes = isData ? reportData : nullptr;
@@ -115,7 +99,7 @@ ListRow ReadListRow(const TkvDataSource& dsource, const std::string* reportData)
       }
       if (isData) {
         row.dataSize = bytes->size();
-        row.converted = bytes->rfind("<?xml", 0) == 0;
+        row.converted = report_table::IsConverted(*bytes);
       }
       row.values.push_back(bytes->empty() && field->IsNull()
                                ? std::string()
@@ -123,24 +107,30 @@ ListRow ReadListRow(const TkvDataSource& dsource, const std::string* reportData)
     } else {
       row.values.push_back(field->AsString());
     }
-    if (SameTextAscii(field->FieldName(), "acReport")) row.report = row.values.back();
-    if (SameTextAscii(field->FieldName(), "acFormName")) row.formName = row.values.back();
+    if (SameTextAscii(field->FieldName(), report_table::kReportColumn))
+      row.report = row.values.back();
+    if (SameTextAscii(field->FieldName(), report_table::kFormColumn))
+      row.formName = row.values.back();
   }
   return row;
 }
 
-std::string FieldText(const TkvDataSource& dsource, std::string_view field) {
-  return Field(dsource, field).AsString();
+std::string RowReportName(const TkvDataSource& dsource) {
+  return Field(dsource, report_table::kReportColumn).AsString();
 }
 
-std::string FieldBytes(const TkvDataSource& dsource, std::string_view field) {
-  return Field(dsource, field).AsBytes();
+std::string RowFormName(const TkvDataSource& dsource) {
+  return Field(dsource, report_table::kFormColumn).AsString();
 }
 
-void WriteReportData(TkvDataSource& dsource, std::string_view field, std::string_view data) {
+std::string RowReportData(const TkvDataSource& dsource) {
+  return Field(dsource, report_table::kDataColumn).AsBytes();
+}
+
+void WriteRowReportData(TkvDataSource& dsource, std::string_view data) {
   dsource.Edit();
   try {
-    Field(dsource, field).SetAsBytes(data);
+    Field(dsource, report_table::kDataColumn).SetAsBytes(data);
     dsource.DatasetPost();
   } catch (...) {
     if (dsource.DataSet) dsource.DataSet->Cancel();

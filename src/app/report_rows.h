@@ -12,8 +12,6 @@ namespace qr2fr {
 
 // The stored settings of the main window's db and dsource.
 void SetUpReportListComponents(TkvDatabase& db, TkvDataSource& dsource);
-// SQL Server takes "top N"; SQLite and PostgreSQL take "limit N".
-bool UsesTopClause(const BatchLogin& login);
 // Closes the list, disconnects, copies the login and opens sql.
 void OpenReportQuery(TkvDatabase& db, TkvDataSource& dsource, const BatchLogin& login,
                      const std::string& sql);
@@ -21,17 +19,22 @@ void OpenReportQuery(TkvDatabase& db, TkvDataSource& dsource, const BatchLogin& 
 bool ReportListActive(const TkvDataSource& dsource);
 bool ReportListEof(const TkvDataSource& dsource);
 void ReportListNext(TkvDataSource& dsource);
+// Moves the open list to its row'th row (from 0); false when there is no
+// such row.
+bool MoveToListRow(TkvDataSource& dsource, int row);
 // Rows of the open list, or -1 when unknown.
 long long ReportListCount(const TkvDataSource& dsource);
 
 std::vector<ListColumn> ReportColumns(const TkvDataSource& dsource);
-// The current row; reportData, when given, stands for acReportData.
+// The current row; reportData, when given, stands for its stored report.
 ListRow ReadListRow(const TkvDataSource& dsource, const std::string* reportData);
-// UTF-8 text of a field of the current row (empty for null).
-std::string FieldText(const TkvDataSource& dsource, std::string_view field);
-std::string FieldBytes(const TkvDataSource& dsource, std::string_view field);
-// Edit, replace the field's whole value, post at once. When posting fails the
-// row is left in browse state and the error propagates.
-void WriteReportData(TkvDataSource& dsource, std::string_view field, std::string_view data);
+// The current row's report and form names (UTF-8, empty for null) and its
+// stored report.
+std::string RowReportName(const TkvDataSource& dsource);
+std::string RowFormName(const TkvDataSource& dsource);
+std::string RowReportData(const TkvDataSource& dsource);
+// Edit, replace the row's whole stored report, post at once. When posting
+// fails the row is left in browse state and the error propagates.
+void WriteRowReportData(TkvDataSource& dsource, std::string_view data);
 
 }  // namespace qr2fr

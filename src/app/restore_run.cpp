@@ -20,10 +20,10 @@ RestoreSummary RestoreReports(TBatchRun& run, const std::filesystem::path& backu
   }
   std::set<std::string> seen;
   while (!ReportListEof(run.dsource())) {
-    const std::string report = FieldText(run.dsource(), "acReport");
+    const std::string report = RowReportName(run.dsource());
     const auto entry = entries.find(report);
     if (entry != entries.end() && seen.insert(report).second) {
-      const std::string current = Sha256Hex(FieldBytes(run.dsource(), "acReportData"));
+      const std::string current = Sha256Hex(RowReportData(run.dsource()));
       if (current == entry->second.oldSha256) {
         run.Log(report + ": already holds its stored report");
         ++summary.unchanged;
@@ -32,7 +32,7 @@ RestoreSummary RestoreReports(TBatchRun& run, const std::filesystem::path& backu
         ++summary.leftAlone;
       } else {
         const std::string content = store.Content(entry->second);
-        if (!dryRun) WriteReportData(run.dsource(), "acReportData", content);
+        if (!dryRun) WriteRowReportData(run.dsource(), content);
         run.Log(report + (dryRun ? ": would be restored" : ": restored"));
         ++summary.restored;
       }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "base/process_state.h"
+
 namespace qr2fr {
 namespace {
 
@@ -177,5 +179,11 @@ const CodePage& ReportCodePage() {
 void SetReportCodePage(int number) {
   CurrentCodePage() = std::make_unique<CodePage>(number);
 }
+
+namespace {
+const ProcessStateReset resetCodePage([] {
+  if (ReportCodePage().Number() != 1250) SetReportCodePage(1250);
+});
+}  // namespace
 
 }  // namespace qr2fr

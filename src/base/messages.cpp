@@ -1,5 +1,7 @@
 #include "base/messages.h"
 
+#include "base/codepage.h"
+
 namespace qr2fr {
 namespace {
 MessageSink*& CurrentSink() {
@@ -21,6 +23,17 @@ MessageSink* SetMessageSink(MessageSink* sink) {
 CapturedMessages::CapturedMessages() : previous_(SetMessageSink(this)) {}
 CapturedMessages::~CapturedMessages() {
   SetMessageSink(previous_);
+}
+
+ReportMessages::ReportMessages(std::function<void(const std::string& utf8)> show)
+    : show_(std::move(show)), previous_(SetMessageSink(this)) {}
+
+ReportMessages::~ReportMessages() {
+  SetMessageSink(previous_);
+}
+
+void ReportMessages::ShowMessage(std::string_view text) {
+  if (shown_.emplace(text).second) show_(ReportCodePage().ToUtf8(text));
 }
 
 }  // namespace qr2fr

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,24 @@ class CapturedMessages final : public MessageSink {
 
  private:
   MessageSink* previous_;
+};
+
+// The messages of one report's conversion, each passed on once (both passes
+// of the converter report the same objects), in UTF-8; installs itself for
+// its lifetime.
+class ReportMessages final : public MessageSink {
+ public:
+  explicit ReportMessages(std::function<void(const std::string& utf8)> show);
+  ~ReportMessages() override;
+  ReportMessages(const ReportMessages&) = delete;
+  ReportMessages& operator=(const ReportMessages&) = delete;
+
+  void ShowMessage(std::string_view text) override;
+
+ private:
+  std::function<void(const std::string&)> show_;
+  MessageSink* previous_;
+  std::set<std::string, std::less<>> shown_;
 };
 
 }  // namespace qr2fr

@@ -6,23 +6,18 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "app/placeholder_datasets.h"
-#include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "cli/background_writer.h"
 #include "cli/commands.h"
+#include "cli/conversion_args.h"
 #include "cli/file_io.h"
 #include "cli/placeholder_discovery.h"
-#include "data/kv_database.h"
 #include "engine/account_json.h"
 #include "engine/report_conversion.h"
-#include "qrmodel/references.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -35,125 +30,131 @@ constexpr std::size_t kProgressThreshold = 3;
 struct ConvertArgs {
   std::vector<std::string> reports;
   std::string output;
-  std::string form;
-  std::string table;
-  std::string setFont;
-  std::optional<int> decreaseFont;
-  std::optional<int> codePage;
+  ConversionArgs conversion;
   std::string summary;  // account file, when asked for
 };
 
-// Messages of one report's conversion, each shown once (both passes of the
-// converter report the same objects) and prefixed with the report's file.
-class ReportMessages final : public MessageSink {
- public:
-  explicit ReportMessages(std::string path)
-      : path_(std::move(path)), previous_(SetMessageSink(this)) {}
-  ~ReportMessages() override { SetMessageSink(previous_); }
-  ReportMessages(const ReportMessages&) = delete;
-  ReportMessages& operator=(const ReportMessages&) = delete;
+// Several reports, or a folder as -o, give DIR/<name>.fr3 each.
+bool WritesToFolder(const ConvertArgs& args) {
+  return args.reports.size() > 1 || (!args.output.empty() && fs::is_directory(args.output));
+}
 
-  void ShowMessage(std::string_view text) override {
-    if (!shown_.insert(std::string(text)).second) return;
-    std::cerr << "qr2fr: " << path_ << ": " << ReportCodePage().ToUtf8(text) << '\n';
+// kExitOk once the output folder is there.
+int MakeOutputFolder(const std::string& output) {
+  if (output.empty()) {
+    std::cerr << "qr2fr: converting several reports needs -o DIR\n";
+    return kExitUsage;
+  }
+  std::error_code ec;
+  fs::create_directories(output, ec);
+  if (!fs::is_directory(output)) {
+    std::cerr << "qr2fr: cannot create the folder " << output << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+// One run of convert over its report files: each report's account, the
+// documents written as the run goes on, the failures counted.
+class ConvertRun {
+ public:
+  ConvertRun(const ConvertArgs& args, bool toFolder)
+      : args_(args),
+        toFolder_(toFolder),
+        options_(args.conversion.Options()),
+        progress_(args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO)) {}
+
+  void ConvertEach() {
+    for (std::size_t i = 0; i < args_.reports.size(); ++i) ConvertReport(i);
+  }
+
+  // Waits for the files still being written; then the summary and the
+  // account file. The command's exit status.
+  int Finish() {
+    AccountForWriteFailures(writer_.Finish());
+    const std::size_t count = args_.reports.size();
+    if (failures_ && count > 1)
+      std::cerr << "qr2fr: " << failures_ << " of " << count << " reports failed\n";
+    if (count > 1)
+      std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(accounts_)) << '\n';
+    if (!args_.summary.empty()) {
+      try {
+        WriteFileAtomically(args_.summary, AccountJson("convert", accounts_));
+      } catch (const std::exception& e) {
+        std::cerr << "qr2fr: " << args_.summary << ": " << e.what() << '\n';
+        return kExitFailed;
+      }
+    }
+    return failures_ ? kExitFailed : kExitOk;
   }
 
  private:
-  std::string path_;
-  MessageSink* previous_;
-  std::set<std::string> shown_;
-};
-
-int ConvertAll(const ConvertArgs& args) {
-  if (args.codePage) {
-    try {
-      SetReportCodePage(*args.codePage);
-    } catch (const std::exception&) {
-      std::cerr << "qr2fr: unsupported code page " << *args.codePage << '\n';
-      return kExitUsage;
-    }
-  }
-  ConversionOptions options;
-  options.formName = args.form;
-  options.tablePath = args.table;
-  if (!args.setFont.empty()) options.fontName = ReportCodePage().FromUtf8(args.setFont);
-  options.decreaseFontSize = args.decreaseFont;
-
-  const bool toFolder =
-      args.reports.size() > 1 || (!args.output.empty() && fs::is_directory(args.output));
-  if (toFolder) {
-    if (args.output.empty()) {
-      std::cerr << "qr2fr: converting several reports needs -o DIR\n";
-      return kExitUsage;
-    }
-    std::error_code ec;
-    fs::create_directories(args.output, ec);
-    if (!fs::is_directory(args.output)) {
-      std::cerr << "qr2fr: cannot create the folder " << args.output << '\n';
-      return kExitFailed;
-    }
-  }
-
-  PlaceholderDiscovery discovery;
-  const bool progress = args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO);
-  int failures = 0;
-  std::vector<ReportAccount> accounts;
-  BackgroundWriter writer;
-  // A file that cannot be written fails its report after the conversion.
-  auto reportWriteFailures = [&](std::vector<BackgroundWriter::Failure> failed) {
-    for (BackgroundWriter::Failure& failure : failed) {
-      ++failures;
-      std::cerr << "qr2fr: " << args.reports[failure.ticket] << ": " << failure.message << '\n';
-      ReportAccount& account = accounts[failure.ticket];
-      account.outcome = ReportOutcome::Failed;
-      account.detail = ReportCodePage().FromUtf8(failure.message);
-    }
-  };
-  for (std::size_t i = 0; i < args.reports.size(); ++i) {
-    reportWriteFailures(writer.TakeFailures());
-    const std::string& path = args.reports[i];
-    if (progress) std::cerr << "[" << i + 1 << "/" << args.reports.size() << "] " << path << '\n';
-    ReportMessages messages(path);
-    ReportAccount& account = accounts.emplace_back();
+  void ConvertReport(std::size_t i) {
+    AccountForWriteFailures(writer_.TakeFailures());
+    const std::string& path = args_.reports[i];
+    if (progress_) std::cerr << "[" << i + 1 << "/" << args_.reports.size() << "] " << path << '\n';
+    ReportMessages messages([&path](const std::string& text) {
+      std::cerr << "qr2fr: " << path << ": " << text << '\n';
+    });
+    ReportAccount& account = accounts_.emplace_back();
     account.report = ReportCodePage().FromUtf8(path);
     // An input may be the output of an earlier report of this run.
-    if (fs::path(path).extension() == ".fr3") reportWriteFailures(writer.Finish());
+    if (fs::path(path).extension() == ".fr3") AccountForWriteFailures(writer_.Finish());
     try {
       std::string stored = ReadFile(path);
       account.sizeBefore = stored.size();
-      std::string xml =
-          ConvertStoredReport(std::move(stored), options, discovery.Handler(), &account);
-      if (toFolder)
-        writer.Write(i, fs::path(args.output) / (fs::path(path).stem().string() + ".fr3"),
-                     std::move(xml));
-      else if (!args.output.empty())
-        WriteFileAtomically(args.output, xml);
-      else
-        std::cout << xml << std::flush;
+      Output(i, ConvertStoredReport(std::move(stored), options_, discovery_.Handler(), &account));
     } catch (const std::exception& e) {
-      ++failures;
+      ++failures_;
       std::cerr << "qr2fr: " << path << ": " << e.what() << '\n';
       // A file that cannot be read or written fails here, not in the converter.
-      if (account.outcome == ReportOutcome::Converted) {
-        account.outcome = ReportOutcome::Failed;
-        account.detail = ReportCodePage().FromUtf8(e.what());
-      }
+      if (account.outcome == ReportOutcome::Converted) Fail(account, e.what());
     }
   }
-  reportWriteFailures(writer.Finish());
-  if (failures && args.reports.size() > 1)
-    std::cerr << "qr2fr: " << failures << " of " << args.reports.size() << " reports failed\n";
-  if (args.reports.size() > 1)
-    std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(accounts)) << '\n';
-  if (!args.summary.empty()) {
-    try {
-      WriteFileAtomically(args.summary, AccountJson("convert", accounts));
-    } catch (const std::exception& e) {
-      std::cerr << "qr2fr: " << args.summary << ": " << e.what() << '\n';
-      return kExitFailed;
+
+  void Output(std::size_t i, std::string xml) {
+    if (toFolder_)
+      writer_.Write(i,
+                    fs::path(args_.output) / (fs::path(args_.reports[i]).stem().string() + ".fr3"),
+                    std::move(xml));
+    else if (!args_.output.empty())
+      WriteFileAtomically(args_.output, xml);
+    else
+      std::cout << xml << std::flush;
+  }
+
+  // A file that cannot be written fails its report after the conversion.
+  void AccountForWriteFailures(const std::vector<BackgroundWriter::Failure>& failed) {
+    for (const BackgroundWriter::Failure& failure : failed) {
+      ++failures_;
+      std::cerr << "qr2fr: " << args_.reports[failure.ticket] << ": " << failure.message << '\n';
+      Fail(accounts_[failure.ticket], failure.message);
     }
   }
-  return failures ? kExitFailed : kExitOk;
+
+  static void Fail(ReportAccount& account, const std::string& message) {
+    account.outcome = ReportOutcome::Failed;
+    account.detail = ReportCodePage().FromUtf8(message);
+  }
+
+  const ConvertArgs& args_;
+  const bool toFolder_;
+  const ConversionOptions options_;
+  const bool progress_;
+  PlaceholderDiscovery discovery_;
+  std::vector<ReportAccount> accounts_;
+  int failures_ = 0;
+  BackgroundWriter writer_;
+};
+
+int ConvertAll(const ConvertArgs& args) {
+  if (!args.conversion.codePage.ApplyOrSay("qr2fr")) return kExitUsage;
+  const bool toFolder = WritesToFolder(args);
+  if (toFolder)
+    if (const int status = MakeOutputFolder(args.output); status != kExitOk) return status;
+  ConvertRun run(args, toFolder);
+  run.ConvertEach();
+  return run.Finish();
 }
 
 }  // namespace
@@ -164,13 +165,7 @@ void AddConvertCommand(CLI::App& app, int* status) {
   cmd->add_option("REPORT", args->reports, "Stored report file(s)")->required();
   cmd->add_option("-o,--output", args->output,
                   "Output file (one report) or folder (DIR/<name>.fr3 for each report)");
-  cmd->add_option("--form", args->form, "Form name the field-name conversion table applies to");
-  cmd->add_option("--table", args->table, "Field-name conversion table file");
-  cmd->add_option("--set-font", args->setFont, "Give every text object this font");
-  cmd->add_option("--decrease-font", args->decreaseFont,
-                  "Make every text object this many points smaller");
-  cmd->add_option("--codepage", args->codePage, "Code page of the reports' texts (default 1250)")
-      ->check(CLI::Range(1, 65535));
+  args->conversion.AddTo(*cmd, true);
   cmd->add_option("--summary", args->summary,
                   "Write the account of every report (JSON) to this file");
   cmd->callback([args, status] { *status = ConvertAll(*args); });

@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "base/codepage.h"
 #include "cli/commands.h"
+#include "cli/conversion_args.h"
 #include "cli/file_io.h"
 #include "engine/account_json.h"
 #include "eventlog/event_log.h"
@@ -100,10 +101,7 @@ bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSetti
   const std::string eventLog = !a.eventLog.empty() ? a.eventLog
                                : file->has_value() ? (*file)->eventLog
                                                    : std::string();
-  if (!eventLog.empty()) {
-    LogEnabled = true;
-    LogFileName() = eventLog;
-  }
+  if (!eventLog.empty()) EnableEventLog(eventLog);
   return true;
 }
 
@@ -178,15 +176,65 @@ int ListReports(const ListArgs& a) {
 struct BatchArgs {
   LoginArgs login;
   int count = 0;
-  std::string table;
-  std::string setFont;
-  std::optional<int> decreaseFont;
-  std::optional<int> codePage;
+  ConversionArgs conversion;
   bool keepGoing = false;
   bool dryRun = false;
   std::string output;
   std::string backup;
   std::string summary;  // account file, when asked for
+};
+
+BatchOptions BatchOptionsOf(const BatchArgs& a, const std::optional<ConverterSettings>& file) {
+  BatchOptions o;
+  o.reportCount = a.count;
+  o.conversion = a.conversion.Choices(file ? &*file : nullptr);
+  o.keepGoing = a.keepGoing;
+  o.dryRun = a.dryRun;
+  o.dryRunOutput = a.output;
+  o.backupDir = a.backup;
+  return o;
+}
+
+// The run's log on standard output and, on a terminal, one progress line on
+// standard error that each log line clears first.
+class BatchConsole {
+ public:
+  explicit BatchConsole(TBatchRun& run) : run_(run), terminal_(isatty(STDERR_FILENO)) {
+    run.OnLog = [this](const std::string& line) {
+      Clear();
+      std::cout << line << '\n' << std::flush;
+    };
+    run.OnCaption = [this](const std::string& caption) { current_ = caption; };
+    run.OnReportDone = [this](const ReportAccount&) { ++done_; };
+  }
+  ~BatchConsole() {
+    run_.OnLog = nullptr;
+    run_.OnCaption = nullptr;
+    run_.OnReportDone = nullptr;
+  }
+  BatchConsole(const BatchConsole&) = delete;
+  BatchConsole& operator=(const BatchConsole&) = delete;
+
+  void ShowProgress() {
+    if (!terminal_) return;
+    const long long total = run_.ListCount();
+    std::cerr << "\r\033[K[" << done_;
+    if (total >= 0) std::cerr << "/" << total;
+    std::cerr << " done] " << current_ << std::flush;
+    shown_ = true;
+  }
+
+  void Clear() {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  TBatchRun& run_;
+  const bool terminal_;
+  bool shown_ = false;
+  int done_ = 0;
+  std::string current_;
 };
 
 // The run's one summary line on standard error and, when asked for, its
@@ -204,14 +252,7 @@ bool AccountForRun(const BatchArgs& a, const TBatchRun& run) {
 }
 
 int BatchReports(const BatchArgs& a) {
-  if (a.codePage) {
-    try {
-      SetReportCodePage(*a.codePage);
-    } catch (const std::exception&) {
-      std::cerr << "qr2fr: unsupported code page " << *a.codePage << '\n';
-      return kExitUsage;
-    }
-  }
+  if (!a.conversion.codePage.ApplyOrSay("qr2fr")) return kExitUsage;
   if (!a.output.empty() && !a.dryRun) {
     std::cerr << "qr2fr: -o goes with --dry-run (a batch run writes into the database)\n";
     return kExitUsage;
@@ -219,67 +260,26 @@ int BatchReports(const BatchArgs& a) {
   TBatchRun run;
   std::optional<ConverterSettings> file;
   if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
-  BatchOptions& o = run.options;
-  o.reportCount = a.count;
-  if (file) {
-    o.conversionTable = file->conversionTable;
-    o.fontName = file->fontName;
-  }
-  if (!a.table.empty()) o.conversionTable = a.table;
-  if (!a.setFont.empty()) {
-    o.setFont = true;
-    o.fontName = a.setFont;
-  }
-  if (a.decreaseFont) {
-    o.decreaseFont = true;
-    o.decreaseFontSize = *a.decreaseFont;
-  }
-  o.keepGoing = a.keepGoing;
-  o.dryRun = a.dryRun;
-  o.dryRunOutput = a.output;
-  o.backupDir = a.backup;
+  run.options = BatchOptionsOf(a, file);
 
-  const bool progress = isatty(STDERR_FILENO);
-  bool progressShown = false;
-  const auto clearProgress = [&] {
-    if (progressShown) std::cerr << "\r\033[K" << std::flush;
-    progressShown = false;
-  };
-  int done = 0;
-  std::string current;
-  run.OnLog = [&](const std::string& line) {
-    clearProgress();
-    std::cout << line << '\n' << std::flush;
-  };
-  run.OnCaption = [&](const std::string& caption) { current = caption; };
+  BatchConsole console(run);
   run.OnProcessMessages = [&] {
     if (interrupted) run.RequestStop();
-    if (!progress) return;
-    const long long total = run.ListCount();
-    std::cerr << "\r\033[K[" << done;
-    if (total >= 0) std::cerr << "/" << total;
-    std::cerr << " done] " << current << std::flush;
-    progressShown = true;
+    console.ShowProgress();
   };
-  run.OnReportDone = [&](const ReportResult&) { ++done; };
-
   InterruptStopsRun stopOnCtrlC;
   interrupted = 0;
   BatchSummary summary;
   try {
     summary = run.ConvertReports();
   } catch (const std::exception& e) {
-    clearProgress();
+    console.Clear();
     std::cerr << "qr2fr: " << e.what() << '\n';
     AccountForRun(a, run);
     return kExitFailed;
   }
-  clearProgress();
+  console.Clear();
   if (!AccountForRun(a, run)) return kExitFailed;
-  if (a.keepGoing)
-    std::cout << summary.visited << " reports: " << summary.converted << " converted, "
-              << summary.alreadyConverted << " already converted, " << summary.empty << " empty, "
-              << summary.notConvertible << " not convertible, " << summary.failed << " failed\n";
   if (!summary.finished && !summary.stopped) return kExitFailed;  // no dataset
   return summary.failed ? kExitFailed : kExitOk;
 }
@@ -295,15 +295,10 @@ int RestoreFromBackup(const RestoreArgs& a) {
   std::optional<ConverterSettings> file;
   if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
   run.OnLog = [](const std::string& line) { std::cout << line << '\n'; };
-  try {
-    const RestoreSummary s = RestoreReports(run, a.backup, a.dryRun);
-    std::cout << s.restored << (a.dryRun ? " would be restored, " : " restored, ") << s.unchanged
-              << " already held their stored report, " << s.leftAlone << " left alone\n";
-    return s.leftAlone ? kExitFailed : kExitOk;
-  } catch (const std::exception& e) {
-    std::cerr << "qr2fr: " << e.what() << '\n';
-    return kExitFailed;
-  }
+  const RestoreSummary s = RestoreReports(run, a.backup, a.dryRun);
+  std::cout << s.restored << (a.dryRun ? " would be restored, " : " restored, ") << s.unchanged
+            << " already held their stored report, " << s.leftAlone << " left alone\n";
+  return s.leftAlone ? kExitFailed : kExitOk;
 }
 
 }  // namespace
@@ -314,14 +309,7 @@ void AddListCommand(CLI::App& app, int* status) {
   AddLoginOptions(*cmd, a->login, true, true);
   cmd->add_option("--count", a->count, "List only the first N reports (0: all)");
   cmd->add_flag("--json", a->json, "Print JSON");
-  cmd->callback([a, status] {
-    try {
-      *status = ListReports(*a);
-    } catch (const std::exception& e) {
-      std::cerr << "qr2fr: " << e.what() << '\n';
-      *status = kExitFailed;
-    }
-  });
+  cmd->callback([a, status] { *status = ListReports(*a); });
 }
 
 void AddBatchCommand(CLI::App& app, int* status) {
@@ -330,12 +318,7 @@ void AddBatchCommand(CLI::App& app, int* status) {
       "batch", "Convert every stored report of tQV_Reports not yet converted, in place");
   AddLoginOptions(*cmd, a->login, true, true);
   cmd->add_option("--count", a->count, "Only the first N reports (0: all)");
-  cmd->add_option("--table", a->table, "Field-name conversion table file");
-  cmd->add_option("--set-font", a->setFont, "Give every text object this font");
-  cmd->add_option("--decrease-font", a->decreaseFont,
-                  "Make every text object this many points smaller");
-  cmd->add_option("--codepage", a->codePage, "Code page of the reports' texts (default 1250)")
-      ->check(CLI::Range(1, 65535));
+  a->conversion.AddTo(*cmd, false);
   cmd->add_flag("--keep-going", a->keepGoing,
                 "Log a failing report and go on, ending with a summary");
   cmd->add_flag("--dry-run", a->dryRun, "Convert every report but write nothing to the database");
@@ -344,14 +327,7 @@ void AddBatchCommand(CLI::App& app, int* status) {
   cmd->add_option("--backup", a->backup,
                   "Save each stored report to DIR before its row is written");
   cmd->add_option("--summary", a->summary, "Write the account of every report (JSON) to this file");
-  cmd->callback([a, status] {
-    try {
-      *status = BatchReports(*a);
-    } catch (const std::exception& e) {
-      std::cerr << "qr2fr: " << e.what() << '\n';
-      *status = kExitFailed;
-    }
-  });
+  cmd->callback([a, status] { *status = BatchReports(*a); });
 }
 
 void AddRestoreCommand(CLI::App& app, int* status) {

@@ -6,6 +6,7 @@
 
 #include "base/codepage.h"
 #include "base/text.h"
+#include "cli/code_page_option.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
 #include "qrmodel/qr_bands.h"
@@ -152,18 +153,11 @@ void PrintReadable(const ordered_json& model) {
 struct InspectOptions {
   std::string report;
   bool json = false;
-  int codepage = 0;
+  CodePageOption codePage;
 };
 
 int Inspect(const InspectOptions& options) {
-  if (options.codepage) {
-    try {
-      SetReportCodePage(options.codepage);
-    } catch (const std::exception& e) {
-      std::cerr << "qr2fr: unsupported code page " << options.codepage << '\n';
-      return kExitUsage;
-    }
-  }
+  if (!options.codePage.ApplyOrSay("qr2fr")) return kExitUsage;
   std::string bytes;
   try {
     bytes = ReadFile(options.report);
@@ -189,7 +183,7 @@ void AddInspectCommand(CLI::App& app, int* status) {
   CLI::App* cmd = app.add_subcommand("inspect", "Show the loaded model of a stored report");
   cmd->add_option("REPORT", options->report, "Stored report file")->required();
   cmd->add_flag("--json", options->json, "Print one JSON object");
-  cmd->add_option("--codepage", options->codepage, "Windows code page of the report's texts");
+  options->codePage.AddTo(*cmd);
   cmd->callback([options, status] { *status = Inspect(*options); });
 }
 

@@ -7,15 +7,16 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/placeholder_datasets.h"
+#include "app/report_table.h"
 #include "base/application.h"
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "cli/commands.h"
+#include "cli/conversion_args.h"
 #include "cli/file_io.h"
 #include "cli/placeholder_discovery.h"
 #include "data/kv_database.h"
@@ -40,11 +41,7 @@ struct RenderArgs {
   std::string output;
   std::optional<int> page;
   double dpi = 96;
-  std::string form;
-  std::string table;
-  std::string setFont;
-  std::optional<int> decreaseFont;
-  std::optional<int> codePage;
+  ConversionArgs conversion;
 };
 
 // Raised for arguments that do not fit the input (exit status 2).
@@ -53,38 +50,29 @@ class EUsage : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-bool IsXmlDocument(std::string_view bytes) {
-  return bytes.substr(0, 5) == "<?xml";
-}
-
-// Messages of loading and converting, each once; kept for the error line
-// when the load fails.
-class RenderMessages final : public MessageSink {
+// Messages of loading and converting, each once on standard error; kept for
+// the error line when the load fails.
+class RenderMessages {
  public:
-  explicit RenderMessages(std::string path)
-      : path_(std::move(path)), previous_(SetMessageSink(this)) {}
-  ~RenderMessages() override { SetMessageSink(previous_); }
-  RenderMessages(const RenderMessages&) = delete;
-  RenderMessages& operator=(const RenderMessages&) = delete;
+  explicit RenderMessages(std::string path) : path_(std::move(path)) {}
 
-  void ShowMessage(std::string_view text) override {
-    if (!shown_.insert(std::string(text)).second) return;
-    if (quiet_) {
-      last_ = ReportCodePage().ToUtf8(text);
-      return;
-    }
-    std::cerr << "qr2fr render: " << path_ << ": " << ReportCodePage().ToUtf8(text) << '\n';
-  }
+  void ShowMessage(std::string_view text) { sink_.ShowMessage(text); }
   // While quiet, messages are only kept (a failing load says it once, as the error).
   void SetQuiet(bool quiet) { quiet_ = quiet; }
   const std::string& Last() const { return last_; }
 
  private:
+  void Show(const std::string& text) {
+    if (quiet_)
+      last_ = text;
+    else
+      std::cerr << "qr2fr render: " << path_ << ": " << text << '\n';
+  }
+
   std::string path_;
-  MessageSink* previous_;
-  std::set<std::string> shown_;
   bool quiet_ = false;
   std::string last_;
+  ReportMessages sink_{[this](const std::string& text) { Show(text); }};
 };
 
 std::vector<PageScene> DocumentScenes(std::string_view xml, RenderMessages& messages) {
@@ -116,7 +104,7 @@ std::vector<Sheet> Select(std::vector<Sheet> sheets, const std::optional<int>& p
 std::vector<Sheet> SingleSheets(const RenderArgs& args, RenderMessages& messages) {
   const std::string bytes = ReadFile(args.input);
   std::vector<PageScene> scenes;
-  if (IsXmlDocument(bytes)) {
+  if (report_table::IsConverted(bytes)) {
     scenes = DocumentScenes(bytes, messages);
     if (scenes.empty()) throw std::runtime_error("the document holds no report page");
   } else {
@@ -128,25 +116,16 @@ std::vector<Sheet> SingleSheets(const RenderArgs& args, RenderMessages& messages
   return Select(std::move(sheets), args.page);
 }
 
-ConversionOptions ConversionOptionsOf(const RenderArgs& args) {
-  ConversionOptions options;
-  options.formName = args.form;
-  options.tablePath = args.table;
-  if (!args.setFont.empty()) options.fontName = ReportCodePage().FromUtf8(args.setFont);
-  options.decreaseFontSize = args.decreaseFont;
-  return options;
-}
-
 std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& messages) {
   const std::string bytes = ReadFile(args.compare);
-  if (IsXmlDocument(bytes))
+  if (report_table::IsConverted(bytes))
     throw std::runtime_error("the report is already converted; draw it without --compare");
   if (bytes.empty()) throw std::runtime_error("the file is empty");
   PlaceholderDiscovery discovery;
   // Read first, so that a report that cannot be read says so in its own words.
   StoredReportScene(bytes, messages);
   const std::string xml =
-      ConvertStoredReport(bytes, ConversionOptionsOf(args), discovery.Handler());
+      ConvertStoredReport(bytes, args.conversion.Options(), discovery.Handler());
   // Loaded again now that discovery made its placeholders, as the conversion sees it.
   std::vector<PageScene> before;
   before.push_back(StoredReportScene(bytes, messages));
@@ -184,14 +163,7 @@ int Render(const RenderArgs& args) {
     std::cerr << "qr2fr render: --compare needs -o OUT.png or OUT.pdf\n";
     return kExitUsage;
   }
-  if (args.codePage) {
-    try {
-      SetReportCodePage(*args.codePage);
-    } catch (const std::exception&) {
-      std::cerr << "qr2fr render: unsupported code page " << *args.codePage << '\n';
-      return kExitUsage;
-    }
-  }
+  if (!args.conversion.codePage.ApplyOrSay("qr2fr render")) return kExitUsage;
   OutputFormat format = OutputFormat::Png;
   try {
     if (!args.output.empty()) format = render::OutputFormatFor(args.output);
@@ -235,13 +207,7 @@ void AddRenderCommand(CLI::App& app, int* status) {
   cmd->add_option("--page", args->page, "Draw only this page (from 1)")->check(CLI::PositiveNumber);
   cmd->add_option("--dpi", args->dpi, "Resolution in dots per inch (default 96)")
       ->check(CLI::Range(10.0, 1200.0));
-  cmd->add_option("--form", args->form, "Form name the field-name conversion table applies to");
-  cmd->add_option("--table", args->table, "Field-name conversion table file");
-  cmd->add_option("--set-font", args->setFont, "Give every text object this font");
-  cmd->add_option("--decrease-font", args->decreaseFont,
-                  "Make every text object this many points smaller");
-  cmd->add_option("--codepage", args->codePage, "Code page of the reports' texts (default 1250)")
-      ->check(CLI::Range(1, 65535));
+  args->conversion.AddTo(*cmd, true);
   cmd->callback([args, status] { *status = Render(*args); });
 }
 

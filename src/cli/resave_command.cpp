@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "cli/code_page_option.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
 #include "engine/account_json.h"
@@ -21,12 +22,12 @@ namespace {
 struct ResaveArgs {
   std::string input;
   std::string output;
-  std::optional<int> codePage;
+  CodePageOption codePage;
   std::string summary;  // account file, when asked for
 };
 
 void Resave(const ResaveArgs& args, ResaveAccount& account) {
-  if (args.codePage) SetReportCodePage(*args.codePage);
+  args.codePage.Apply();
   account.document = ReportCodePage().FromUtf8(args.input);
   const std::string input = ReadFile(args.input);
   account.sizeBefore = input.size();
@@ -79,7 +80,7 @@ void AddResaveCommand(CLI::App& app, int* status) {
   CLI::App* command = app.add_subcommand("resave", "Load a report XML document and write it again");
   command->add_option("IN", args->input, "Report document (.fr3)")->required();
   command->add_option("-o,--output", args->output, "Output file (standard output without)");
-  command->add_option("--codepage", args->codePage, "Code page of the report texts (default 1250)");
+  args->codePage.AddTo(*command);
   command->add_option("--summary", args->summary,
                       "Write what the resave changes and keeps (JSON) to this file");
   command->callback([args, status] { *status = Resave(*args); });

@@ -101,6 +101,75 @@ QVariant TrimmedText(const QVariant& value) {
   return text;
 }
 
+// The updating table as the server describes it; empty when unknown.
+struct TableShape {
+  QSqlRecord record;
+  QSqlIndex primaryKey;
+};
+
+TableShape DescribeTable(const QSqlDatabase& db, const std::string& table) {
+  TableShape shape;
+  if (table.empty()) return shape;
+  // Unquoted names are folded by the server (PostgreSQL to lower case); a
+  // driver may look them up only as stored.
+  const QString written = QString::fromStdString(table);
+  const bool quoted = written.contains(QLatin1Char('"')) || written.contains(QLatin1Char('[')) ||
+                      written.contains(QLatin1Char('`'));
+  QStringList candidates{written};
+  if (!quoted) candidates << written.toLower() << written.toUpper();
+  for (const QString& name : candidates) {
+    shape.record = db.record(name);
+    if (shape.record.isEmpty()) continue;
+    shape.primaryKey = db.primaryIndex(name);
+    break;
+  }
+  return shape;
+}
+
+// The result's columns, each marked when it belongs to the updating table.
+std::vector<ColumnInfo> ResultColumns(const QSqlRecord& record, const QSqlRecord& tableRecord) {
+  std::vector<ColumnInfo> columns;
+  for (int i = 0; i < record.count(); ++i) {
+    ColumnInfo column;
+    column.name = record.fieldName(i).toStdString();
+    column.type = FieldTypeOf(record.field(i).metaType());
+    column.tableColumn = !tableRecord.isEmpty() && tableRecord.contains(record.fieldName(i));
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+// The primary key finds a row again, so binary values can wait until a row
+// asks for them; without one they are read with the rows.
+void UseKeyColumns(DatasetRows& rows, const QSqlIndex& primaryKey) {
+  bool keyComplete = primaryKey.count() > 0;
+  for (int k = 0; k < primaryKey.count() && keyComplete; ++k) {
+    const auto it =
+        std::find_if(rows.columns.begin(), rows.columns.end(), [&](const ColumnInfo& c) {
+          return c.type != ftBlob && SameNameNoCase(primaryKey.fieldName(k), c.name);
+        });
+    keyComplete = it != rows.columns.end();
+    if (keyComplete) rows.keyColumns.push_back(static_cast<std::size_t>(it - rows.columns.begin()));
+  }
+  if (!keyComplete) rows.keyColumns.clear();
+  for (auto& column : rows.columns)
+    column.deferred = keyComplete && column.type == ftBlob && column.tableColumn;
+}
+
+// Every row of the query, deferred values left out; what prefixes errors.
+void ReadRows(QSqlQuery& query, DatasetRows& rows, const std::string& what) {
+  const std::size_t count = rows.columns.size();
+  while (query.next()) {
+    std::vector<QVariant> values(count);
+    for (std::size_t i = 0; i < count; ++i)
+      if (!rows.columns[i].deferred) values[i] = query.value(static_cast<int>(i));
+    rows.rows.push_back(std::move(values));
+  }
+  if (query.lastError().isValid())
+    throw EDatabaseError(what + ": " + SqlErrorText(query.lastError()));
+  query.finish();
+}
+
 }  // namespace
 
 // The WHERE condition that finds one row again, with its values in order.
@@ -109,6 +178,27 @@ struct RowLocator {
   QVariantList values;
   std::string shown;  // for messages: acReport = 'x' and ...
 };
+
+namespace {
+
+// Where the server cannot take an UPDATE back: throws unless exactly one row
+// of table meets the locator's condition.
+void ExpectOneMatchingRow(const QSqlDatabase& db, const std::string& table,
+                          const RowLocator& locator, const std::string& what) {
+  QSqlQuery count(db);
+  count.setForwardOnly(true);
+  count.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromStdString(table) +
+                QStringLiteral(" WHERE ") + locator.condition);
+  for (const QVariant& value : locator.values) count.addBindValue(value);
+  if (!count.exec() || !count.next())
+    throw EDatabaseError(what + ": " + SqlErrorText(count.lastError()));
+  const auto matching = count.value(0).toLongLong();
+  if (matching != 1)
+    throw EDatabaseError(what + ": " + std::to_string(matching) +
+                         " rows match it; nothing was changed");
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- TkvField
 
@@ -225,78 +315,31 @@ QSqlDatabase TkvDataset::OpenConnection(const std::string& what) const {
 }
 
 void TkvDataset::OpenCursor() {
+  const std::string what = "Cannot open " + Describe();
   std::string sql;
   for (const auto& line : SQL) sql += line + "\n";
   if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
-    throw EDatabaseError("Cannot open " + Describe() + ": it has no SQL statement");
+    throw EDatabaseError(what + ": it has no SQL statement");
   // A filter that is not understood fails before anything is read.
-  if (filtered_ && !filter_.empty()) DatasetFilter::Parse(filter_, "Cannot open " + Describe());
+  if (filtered_ && !filter_.empty()) DatasetFilter::Parse(filter_, what);
 
-  const QSqlDatabase db = OpenConnection("Cannot open " + Describe());
+  const QSqlDatabase db = OpenConnection(what);
   auto rows = std::make_unique<DatasetRows>();
   rows->table = UpdatingTable.empty() ? QueryTable(sql).value_or("") : UpdatingTable;
-  QSqlRecord tableRecord;
-  QSqlIndex primaryKey;
-  if (!rows->table.empty()) {
-    // Unquoted names are folded by the server (PostgreSQL to lower case); a
-    // driver may look them up only as stored.
-    const QString written = QString::fromStdString(rows->table);
-    const bool quoted = written.contains(QLatin1Char('"')) || written.contains(QLatin1Char('[')) ||
-                        written.contains(QLatin1Char('`'));
-    QStringList candidates{written};
-    if (!quoted) candidates << written.toLower() << written.toUpper();
-    for (const QString& name : candidates) {
-      tableRecord = db.record(name);
-      if (tableRecord.isEmpty()) continue;
-      primaryKey = db.primaryIndex(name);
-      break;
-    }
-  }
+  const TableShape table = DescribeTable(db, rows->table);
 
   QSqlQuery query(db);
   query.setForwardOnly(true);
   if (!query.exec(QString::fromStdString(sql)))
-    throw EDatabaseError("Cannot open " + Describe() + ": " + SqlErrorText(query.lastError()));
-  if (!query.isSelect())
-    throw EDatabaseError("Cannot open " + Describe() + ": its SQL statement returns no rows");
+    throw EDatabaseError(what + ": " + SqlErrorText(query.lastError()));
+  if (!query.isSelect()) throw EDatabaseError(what + ": its SQL statement returns no rows");
+  rows->columns = ResultColumns(query.record(), table.record);
+  UseKeyColumns(*rows, table.primaryKey);
+  ReadRows(query, *rows, "Cannot read the rows of " + Describe());
+  Install(std::move(rows));
+}
 
-  const QSqlRecord record = query.record();
-  for (int i = 0; i < record.count(); ++i) {
-    ColumnInfo column;
-    column.name = record.fieldName(i).toStdString();
-    column.type = FieldTypeOf(record.field(i).metaType());
-    column.tableColumn = !tableRecord.isEmpty() && tableRecord.contains(record.fieldName(i));
-    rows->columns.push_back(std::move(column));
-  }
-  // The primary key finds a row again, so binary values can wait until a row
-  // asks for them; without one they are read with the rows.
-  bool keyComplete = primaryKey.count() > 0;
-  for (int k = 0; k < primaryKey.count() && keyComplete; ++k) {
-    const auto it =
-        std::find_if(rows->columns.begin(), rows->columns.end(), [&](const ColumnInfo& c) {
-          return c.type != ftBlob && SameNameNoCase(primaryKey.fieldName(k), c.name);
-        });
-    keyComplete = it != rows->columns.end();
-    if (keyComplete)
-      rows->keyColumns.push_back(static_cast<std::size_t>(it - rows->columns.begin()));
-  }
-  if (!keyComplete) rows->keyColumns.clear();
-  for (auto& column : rows->columns)
-    column.deferred = keyComplete && column.type == ftBlob && column.tableColumn;
-
-  const int count = record.count();
-  while (query.next()) {
-    std::vector<QVariant> values(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-      if (!rows->columns[static_cast<std::size_t>(i)].deferred)
-        values[static_cast<std::size_t>(i)] = query.value(i);
-    rows->rows.push_back(std::move(values));
-  }
-  if (query.lastError().isValid())
-    throw EDatabaseError("Cannot read the rows of " + Describe() + ": " +
-                         SqlErrorText(query.lastError()));
-  query.finish();
-
+void TkvDataset::Install(std::unique_ptr<DatasetRows> rows) {
   rows_ = std::move(rows);
   try {
     compiledFilter_ = filtered_ && !filter_.empty()
@@ -507,72 +550,10 @@ void TkvDataset::Post() {
     if (AfterPost) AfterPost(*this);
     return;
   }
-  if (rows_->table.empty())
-    throw EDatabaseError("Cannot post " + Describe() +
-                         ": the table to update is unknown (set UpdatingTable)");
-  for (const auto& [index, value] : changes_)
-    if (!rows_->columns[index].tableColumn)
-      throw EDatabaseError("Cannot post " + Describe() + ": the field " +
-                           rows_->columns[index].name + " is no column of " + rows_->table);
-
+  CheckChangesHaveColumns();
   const QSqlDatabase db = OpenConnection("Cannot post " + Describe());
   const std::size_t row = *CurrentRow();
-  const RowLocator locator = Locate(db, row);
-  QString assignments;
-  for (const auto& [index, value] : changes_) {
-    if (!assignments.isEmpty()) assignments += QStringLiteral(", ");
-    assignments += Quoted(db, rows_->columns[index].name) + QStringLiteral(" = ?");
-  }
-  const std::string what = "Cannot post the row of " + rows_->table + " where " + locator.shown;
-
-  // The UPDATE runs in its own transaction so that a statement that matches
-  // more rows than one can be taken back.
-  QSqlDatabase transactional = db;
-  const bool inTransaction =
-      db.driver()->hasFeature(QSqlDriver::Transactions) && transactional.transaction();
-  const auto rollback = [&] {
-    if (inTransaction) transactional.rollback();
-  };
-  if (!inTransaction) {
-    QSqlQuery count(db);
-    count.setForwardOnly(true);
-    count.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromStdString(rows_->table) +
-                  QStringLiteral(" WHERE ") + locator.condition);
-    for (const QVariant& value : locator.values) count.addBindValue(value);
-    if (!count.exec() || !count.next())
-      throw EDatabaseError(what + ": " + SqlErrorText(count.lastError()));
-    const auto matching = count.value(0).toLongLong();
-    if (matching != 1)
-      throw EDatabaseError(what + ": " + std::to_string(matching) +
-                           " rows match it; nothing was changed");
-  }
-  QSqlQuery update(db);
-  if (!update.prepare(QStringLiteral("UPDATE ") + QString::fromStdString(rows_->table) +
-                      QStringLiteral(" SET ") + assignments + QStringLiteral(" WHERE ") +
-                      locator.condition)) {
-    const std::string reason = SqlErrorText(update.lastError());
-    rollback();
-    throw EDatabaseError(what + ": " + reason);
-  }
-  for (const auto& [index, value] : changes_) update.addBindValue(value);
-  for (const QVariant& value : locator.values) update.addBindValue(value);
-  if (!update.exec()) {
-    const std::string reason = SqlErrorText(update.lastError());
-    rollback();
-    throw EDatabaseError(what + ": " + reason);
-  }
-  const int changed = update.numRowsAffected();
-  update.finish();
-  if (changed != 1) {
-    rollback();
-    throw EDatabaseError(what + ": " +
-                         (changed == 0 ? std::string("no row matches it any more")
-                                       : std::to_string(changed) + " rows match it") +
-                         "; nothing was changed");
-  }
-  if (inTransaction && !transactional.commit())
-    throw EDatabaseError(what + ": " + SqlErrorText(transactional.lastError()));
-
+  UpdateRow(db, Locate(db, row));
   for (const auto& [index, value] : changes_) {
     if (rows_->columns[index].deferred)
       currentBlobs_[index] = value;
@@ -582,6 +563,52 @@ void TkvDataset::Post() {
   changes_.clear();
   state_ = dsBrowse;
   if (AfterPost) AfterPost(*this);
+}
+
+void TkvDataset::CheckChangesHaveColumns() const {
+  if (rows_->table.empty())
+    throw EDatabaseError("Cannot post " + Describe() +
+                         ": the table to update is unknown (set UpdatingTable)");
+  for (const auto& [index, value] : changes_)
+    if (!rows_->columns[index].tableColumn)
+      throw EDatabaseError("Cannot post " + Describe() + ": the field " +
+                           rows_->columns[index].name + " is no column of " + rows_->table);
+}
+
+void TkvDataset::UpdateRow(const QSqlDatabase& db, const RowLocator& locator) const {
+  const std::string what = "Cannot post the row of " + rows_->table + " where " + locator.shown;
+  // The UPDATE runs in its own transaction so that a statement that matches
+  // more rows than one can be taken back.
+  QSqlDatabase transactional = db;
+  const bool inTransaction =
+      db.driver()->hasFeature(QSqlDriver::Transactions) && transactional.transaction();
+  const auto fail = [&](const std::string& reason) {
+    if (inTransaction) transactional.rollback();
+    throw EDatabaseError(what + ": " + reason);
+  };
+  if (!inTransaction) ExpectOneMatchingRow(db, rows_->table, locator, what);
+
+  QString assignments;
+  for (const auto& [index, value] : changes_) {
+    if (!assignments.isEmpty()) assignments += QStringLiteral(", ");
+    assignments += Quoted(db, rows_->columns[index].name) + QStringLiteral(" = ?");
+  }
+  QSqlQuery update(db);
+  if (!update.prepare(QStringLiteral("UPDATE ") + QString::fromStdString(rows_->table) +
+                      QStringLiteral(" SET ") + assignments + QStringLiteral(" WHERE ") +
+                      locator.condition))
+    fail(SqlErrorText(update.lastError()));
+  for (const auto& [index, value] : changes_) update.addBindValue(value);
+  for (const QVariant& value : locator.values) update.addBindValue(value);
+  if (!update.exec()) fail(SqlErrorText(update.lastError()));
+  const int changed = update.numRowsAffected();
+  update.finish();
+  if (changed != 1)
+    fail((changed == 0 ? std::string("no row matches it any more")
+                       : std::to_string(changed) + " rows match it") +
+         "; nothing was changed");
+  if (inTransaction && !transactional.commit())
+    throw EDatabaseError(what + ": " + SqlErrorText(transactional.lastError()));
 }
 
 void TkvDataset::SetFilter(const std::string& text) {

@@ -181,6 +181,8 @@ class TkvDataset : public qr::TDataSet {
   // The connection, connected again when it was lost; what prefixes errors.
   QSqlDatabase OpenConnection(const std::string& what) const;
   void OpenCursor();
+  // Makes rows the open dataset's: fields, filter, browse state.
+  void Install(std::unique_ptr<DatasetRows> rows);
   void CloseCursor();
   std::unique_ptr<DatasetFilter> CompileFilter(const std::string& text,
                                                const std::string& what) const;
@@ -193,6 +195,10 @@ class TkvDataset : public qr::TDataSet {
   void SetFieldValue(std::size_t index, const QVariant& value);
   QVariant ReadDeferred(std::size_t index) const;
   RowLocator Locate(const QSqlDatabase& db, std::size_t row) const;
+  // Post's steps: every changed field is a column of the table to update;
+  // the UPDATE of exactly the row locator finds, or nothing.
+  void CheckChangesHaveColumns() const;
+  void UpdateRow(const QSqlDatabase& db, const RowLocator& locator) const;
   std::string Describe() const;
 
   ComponentRef<TkvDatabase> database_;

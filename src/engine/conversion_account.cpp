@@ -31,24 +31,6 @@ std::string_view ReasonKey(LeftOutReason reason) {
   return "unknown-class";
 }
 
-std::string_view ReasonText(LeftOutReason reason) {
-  switch (reason) {
-    case LeftOutReason::UnknownClass:
-      return "unknown class";
-    case LeftOutReason::InsideLeftOutObject:
-      return "inside a left-out object";
-    case LeftOutReason::OutsideAnyBand:
-      return "on the report outside any band";
-    case LeftOutReason::EmptyBandSkipped:
-      return "empty band skipped";
-    case LeftOutReason::InsidePrintable:
-      return "inside another printable object";
-    case LeftOutReason::NotOnReport:
-      return "not on the report";
-  }
-  return "unknown class";
-}
-
 std::string_view OutcomeKey(ReportOutcome outcome) {
   switch (outcome) {
     case ReportOutcome::Converted:
@@ -110,6 +92,30 @@ void ReportAccount::AddMessage(std::string_view text) {
     messages.emplace_back(text);
 }
 
+OutcomeCounts CountOutcomes(const std::vector<ReportAccount>& reports) {
+  OutcomeCounts counts;
+  for (const ReportAccount& report : reports) {
+    switch (report.outcome) {
+      case ReportOutcome::Converted:
+        ++counts.converted;
+        break;
+      case ReportOutcome::AlreadyConverted:
+        ++counts.alreadyConverted;
+        break;
+      case ReportOutcome::Empty:
+        ++counts.empty;
+        break;
+      case ReportOutcome::NotConverted:
+        ++counts.notConverted;
+        break;
+      case ReportOutcome::Failed:
+        ++counts.failed;
+        break;
+    }
+  }
+  return counts;
+}
+
 std::map<std::string, std::size_t> LeftOutByClass(const std::vector<ReportAccount>& reports) {
   std::map<std::string, std::size_t> byClass;
   for (const ReportAccount& report : reports)
@@ -119,15 +125,12 @@ std::map<std::string, std::size_t> LeftOutByClass(const std::vector<ReportAccoun
 }
 
 std::string SummaryLine(const std::vector<ReportAccount>& reports) {
-  std::map<ReportOutcome, std::size_t> outcomes;
-  for (const ReportAccount& report : reports) ++outcomes[report.outcome];
-  std::string line = std::to_string(outcomes[ReportOutcome::Converted]) + " converted, " +
-                     std::to_string(outcomes[ReportOutcome::AlreadyConverted]) +
-                     " already converted, " + std::to_string(outcomes[ReportOutcome::Empty]) +
-                     " empty, " + std::to_string(outcomes[ReportOutcome::NotConverted]) +
-                     " not converted";
-  if (outcomes[ReportOutcome::Failed])
-    line += ", " + std::to_string(outcomes[ReportOutcome::Failed]) + " failed";
+  const OutcomeCounts counts = CountOutcomes(reports);
+  std::string line = std::to_string(counts.converted) + " converted, " +
+                     std::to_string(counts.alreadyConverted) + " already converted, " +
+                     std::to_string(counts.empty) + " empty, " +
+                     std::to_string(counts.notConverted) + " not converted";
+  if (counts.failed) line += ", " + std::to_string(counts.failed) + " failed";
 
   const auto byClass = LeftOutByClass(reports);
   std::vector<std::pair<std::string, std::size_t>> classes(byClass.begin(), byClass.end());

@@ -25,8 +25,6 @@ enum class LeftOutReason {
   NotOnReport,          // neither on the report nor on one of its bands
 };
 std::string_view ReasonKey(LeftOutReason reason);
-// A short phrase for people ("unknown class").
-std::string_view ReasonText(LeftOutReason reason);
 
 struct AccountedObject {
   std::string className;
@@ -72,6 +70,16 @@ struct ReportAccount {
   std::size_t LeftOutCount() const;
   void AddMessage(std::string_view text);
 };
+
+// How many reports of a run came to each outcome.
+struct OutcomeCounts {
+  int converted = 0;
+  int alreadyConverted = 0;
+  int empty = 0;
+  int notConverted = 0;
+  int failed = 0;
+};
+OutcomeCounts CountOutcomes(const std::vector<ReportAccount>& reports);
 
 // Left-out objects of a whole run by class, for the summary line.
 std::map<std::string, std::size_t> LeftOutByClass(const std::vector<ReportAccount>& reports);

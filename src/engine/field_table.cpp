@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/codepage.h"
+#include "base/process_state.h"
 #include "base/text.h"
 
 namespace qr2fr {
@@ -93,6 +94,10 @@ FieldTableCache& FieldConversionTable::SharedCache() {
   static FieldTableCache cache;
   return cache;
 }
+
+namespace {
+const ProcessStateReset resetSharedTable([] { FieldConversionTable::SharedCache().Clear(); });
+}  // namespace
 
 const FieldConversionTable* FieldConversionTable::Shared(const std::filesystem::path& path) {
   return SharedCache().Find(path);

@@ -29,26 +29,35 @@ class AccountingSink final : public MessageSink {
   MessageSink* previous_;
 };
 
-std::string Convert(std::string storedReport, const ConversionOptions& options,
-                    const TFormAndDataset& onFoundDataset, ReportAccount* account) {
-  if (storedReport.empty()) throw ENoReport("the stored report is empty");
-  TQrFrpConvert converter;
+bool RefusesEmpty(const ConversionOptions& options) {
+  return options.emptyReport == EmptyReport::Refuse;
+}
+
+void RefuseEmptyStream(std::string_view storedReport, const ConversionOptions& options) {
+  if (RefusesEmpty(options) && storedReport.empty()) throw ENoReport("the stored report is empty");
+}
+
+void ApplyFontOptions(TQrFrpConvert& converter, const ConversionOptions& options) {
+  if (options.fontName) converter.SetFontName(*options.fontName);
+  if (options.decreaseFontSize) converter.DecreaseFontSize(*options.decreaseFontSize);
+}
+
+}  // namespace
+
+void ConvertInto(TQrFrpConvert& converter, std::string storedReport,
+                 const ConversionOptions& options, ReportAccount* account) {
+  RefuseEmptyStream(storedReport, options);
   converter.UpgradeFieldList = options.tablePath;
-  converter.OnFoundDataset = onFoundDataset;
   qr::MemoryStream stream(std::move(storedReport));
   converter.LoadQuickReport(stream);
   converter.BuildReport();
   if (account) account->objects = converter.AccountedObjects();
-  // An empty document must never replace a report.
-  if (converter.Report().Pages().empty())
+  if (RefusesEmpty(options) && converter.Report().Pages().empty())
     throw ENoReport("the stored report holds no report that can be converted");
+  if (options.fontOrder == FontOrder::BeforeFieldTable) ApplyFontOptions(converter, options);
   converter.UpgradeFields(options.formName);
-  if (options.fontName) converter.SetFontName(*options.fontName);
-  if (options.decreaseFontSize) converter.DecreaseFontSize(*options.decreaseFontSize);
-  return converter.SaveToStream();
+  if (options.fontOrder == FontOrder::AfterFieldTable) ApplyFontOptions(converter, options);
 }
-
-}  // namespace
 
 std::string ConvertStoredReport(std::string storedReport, const ConversionOptions& options,
                                 const TFormAndDataset& onFoundDataset, ReportAccount* account) {
@@ -65,7 +74,12 @@ std::string ConvertStoredReport(std::string storedReport, const ConversionOption
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   try {
-    std::string document = Convert(std::move(storedReport), options, onFoundDataset, account);
+    // Refused before a converter is made: making one sets up the report datasets.
+    RefuseEmptyStream(storedReport, options);
+    TQrFrpConvert converter;
+    converter.OnFoundDataset = onFoundDataset;
+    ConvertInto(converter, std::move(storedReport), options, account);
+    std::string document = converter.SaveToStream();
     finish(ReportOutcome::Converted, std::string(), document.size());
     return document;
   } catch (const ENoReport& e) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/codepage.h"
+#include "base/process_state.h"
 
 namespace qr2fr {
 namespace fs = std::filesystem;
@@ -68,6 +69,11 @@ std::string DefaultLogFileName() {
 std::string& LogFileName() {
   static std::string name = DefaultLogFileName();
   return name;
+}
+
+void EnableEventLog(const std::string& fileName) {
+  LogFileName() = fileName;
+  LogEnabled = true;
 }
 
 std::vector<LogViewer*>& LogViewers() {
@@ -187,6 +193,15 @@ bool EventLogExists() {
 void FreeEventLog() {
   holder.log.reset();
 }
+
+namespace {
+const ProcessStateReset resetEventLog([] {
+  FreeEventLog();
+  LogEnabled = false;
+  LogFileName() = DefaultLogFileName();
+  ViewsReleased = true;
+});
+}  // namespace
 
 void LogEvent(const TPersistent& sender, std::string_view operation, std::string_view detail) {
   if (!LogEnabled) return;

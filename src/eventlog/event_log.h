@@ -22,6 +22,8 @@ namespace qr2fr {
 inline bool LogEnabled = false;
 // Path of the log table.
 std::string& LogFileName();
+// Switches the log on, into the table at fileName.
+void EnableEventLog(const std::string& fileName);
 // "c:\KorvenaError.dbf" on Windows; elsewhere KorvenaError.dbf in the user's
 // data folder.
 std::string DefaultLogFileName();

@@ -244,9 +244,9 @@ void TMainQRFR::ConnectRun() {
     if (++rowsShown_ == 1 || rowsShown_ == 20) FitColumns();
     statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
   };
-  run_.OnReportDone = [this](const ReportResult& result) {
-    statusBar()->showMessage(
-        QString("%1: %2").arg(Q(result.report), QString::fromUtf8(OutcomeKey(result.outcome))));
+  run_.OnReportDone = [this](const ReportAccount& account) {
+    statusBar()->showMessage(QString("%1: %2").arg(Q(ReportCodePage().ToUtf8(account.report)),
+                                                   QString::fromUtf8(OutcomeKey(account.outcome))));
   };
 }
 
@@ -292,10 +292,7 @@ void TMainQRFR::LoadSettings() {
   EdFontCombo->setCurrentFont(QFont(Q(s.fontName)));
   // The combo shows the nearest installed font; keep the stored name itself.
   EdFontCombo->setEditText(Q(s.fontName));
-  if (!s.eventLog.empty()) {
-    LogEnabled = true;
-    LogFileName() = s.eventLog;
-  }
+  if (!s.eventLog.empty()) EnableEventLog(s.eventLog);
 }
 
 void TMainQRFR::SaveSettings() {
@@ -326,11 +323,15 @@ void TMainQRFR::CopyPanelToRun() {
   run_.login.database = S(EdDatabase->text());
   run_.login.windowsAuth = CheckUseWindows->isChecked();
   run_.options.reportCount = EdReportCount->value();
-  run_.options.conversionTable = S(EdConversionTable->text());
-  run_.options.setFont = CheckSetFont->isChecked();
-  run_.options.fontName = S(EdFontCombo->currentText());
-  run_.options.decreaseFont = CheckDecreaseFont->isChecked();
-  run_.options.decreaseFontSize = EdDecreaseFontSize->value();
+  run_.options.conversion = PanelChoices();
+}
+
+ConversionChoices TMainQRFR::PanelChoices() const {
+  ConversionChoices choices;
+  choices.conversionTable = S(EdConversionTable->text());
+  if (CheckSetFont->isChecked()) choices.fontName = S(EdFontCombo->currentText());
+  if (CheckDecreaseFont->isChecked()) choices.decreaseFontSize = EdDecreaseFontSize->value();
+  return choices;
 }
 
 void TMainQRFR::FitColumns() {
@@ -379,15 +380,9 @@ void TMainQRFR::cxGrid1DBTableView1DblClick(const QModelIndex& index) {
   if (!dsource.DatasetActive()) return;
   try {
     if (!MoveToListRow(dsource, index.row())) return;
-    const std::string data = FieldBytes(dsource, "acReportData");
-    const std::string form = ReportCodePage().FromUtf8(FieldText(dsource, "acFormName"));
-    SingleReportOptions options;
-    options.conversionTable = S(EdConversionTable->text());
-    if (CheckSetFont->isChecked())
-      options.fontName = ReportCodePage().FromUtf8(S(EdFontCombo->currentText()));
-    if (CheckDecreaseFont->isChecked()) options.decreaseFontSize = EdDecreaseFontSize->value();
+    const std::string data = RowReportData(dsource);
     InstallReportDesigner();
-    DesignSingleReport(data, form, options,
+    DesignSingleReport(data, ConversionOptionsFor(PanelChoices(), RowFormName(dsource)),
                        [this](const std::string& formName, const std::string& dataset) {
                          run_.CreateFormAndDataset(formName, dataset);
                        });

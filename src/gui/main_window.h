@@ -94,6 +94,8 @@ class TMainQRFR : public QMainWindow {
   // escapes it; the toolbar is disabled meanwhile.
   void RunCommand(const std::function<void()>& command);
   void CopyPanelToRun();
+  // The conversion options as the panel shows them.
+  ConversionChoices PanelChoices() const;
   void FitColumns();
 
   std::filesystem::path settingsFile_;

@@ -1,15 +1,12 @@
 #include "gui/single_report.h"
 
-#include "data/kv_datasource.h"
+#include "app/report_table.h"
 #include "frmodel/fr_report.h"
-#include "qrmodel/memory_stream.h"
 #include "runtime/kv_report.h"
 #include "runtime/report_dataset_list.h"
 
 namespace qr2fr {
 namespace {
-
-constexpr std::string_view kConvertedPrefix = "<?xml";
 
 // CurrentReport must not outlive the converter that set it.
 struct CurrentReportReset {
@@ -18,22 +15,18 @@ struct CurrentReportReset {
 
 }  // namespace
 
-void DesignSingleReport(const std::string& reportData, const std::string& formName,
-                        const SingleReportOptions& options, const TFormAndDataset& onFoundDataset) {
+void DesignSingleReport(const std::string& reportData, ConversionOptions options,
+                        const TFormAndDataset& onFoundDataset) {
   const CurrentReportReset reset;
   TQrFrpConvert converter;
-  converter.UpgradeFieldList = options.conversionTable;
   converter.OnFoundDataset = onFoundDataset;
   converter.OnAddDataset = [](qr::TDataSet& dataset) { AddDatasetToReport(dataset); };
-  qr::MemoryStream stream(reportData);
-  if (std::string_view(stream.data).substr(0, kConvertedPrefix.size()) == kConvertedPrefix) {
-    converter.LoadFromStream(stream.data);
+  if (report_table::IsConverted(reportData)) {
+    converter.LoadFromStream(reportData);
   } else {
-    converter.LoadQuickReport(stream);
-    converter.BuildReport();
-    if (options.fontName) converter.SetFontName(*options.fontName);
-    if (options.decreaseFontSize) converter.DecreaseFontSize(*options.decreaseFontSize);
-    converter.UpgradeFields(formName);
+    options.fontOrder = FontOrder::BeforeFieldTable;
+    options.emptyReport = EmptyReport::Convert;  // the designer shows what there is
+    ConvertInto(converter, reportData, options);
   }
   converter.Design();
 }
@@ -51,15 +44,6 @@ void AddDatasetToReport(qr::TDataSet& dataset) {
       return;
     }
   }
-}
-
-bool MoveToListRow(TkvDataSource& dsource, int row) {
-  if (!dsource.DatasetActive() || row < 0) return false;
-  TkvDataset& dataset = *dsource.DataSet;
-  if (static_cast<std::size_t>(row) >= dataset.RecordCount()) return false;
-  dataset.First();
-  for (int i = 0; i < row && !dataset.Eof(); ++i) dataset.Next();
-  return dataset.RecNo() == static_cast<std::size_t>(row) + 1;
 }
 
 }  // namespace qr2fr

@@ -7,6 +7,7 @@
 
 #include "base/application.h"
 #include "base/codepage.h"
+#include "base/process_state.h"
 #include "base/rtti.h"
 #include "base/text.h"
 
@@ -21,6 +22,14 @@ bool& RecordReferences() {
   static bool on = false;
   return on;
 }
+
+namespace {
+const ProcessStateReset resetReferences([] {
+  FoundReferences().clear();
+  PendingReferences().clear();
+  RecordReferences() = false;
+});
+}  // namespace
 
 std::vector<PendingReference>& PendingReferences() {
   static std::vector<PendingReference> list;

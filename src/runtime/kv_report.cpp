@@ -2,6 +2,7 @@
 
 #include "base/application.h"
 #include "base/codepage.h"
+#include "base/process_state.h"
 #include "base/rtti.h"
 #include "frmodel/report_xml.h"
 #include "runtime/report_dataset_list.h"
@@ -38,6 +39,10 @@ TfrxReport*& CurrentReport() {
   static TfrxReport* current = nullptr;
   return current;
 }
+
+namespace {
+const ProcessStateReset resetCurrentReport([] { CurrentReport() = nullptr; });
+}  // namespace
 
 TkvReport::TkvReport() {
   RegisterKvFunctions();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/codepage.h"
+#include "base/process_state.h"
 
 namespace qr2fr {
 namespace {
@@ -60,5 +61,9 @@ TReportDatasetList& ReportDatasetList() {
   (void)installed;
   return list;
 }
+
+namespace {
+const ProcessStateReset resetList([] { ReportDatasetList().Clear(); });
+}  // namespace
 
 }  // namespace qr2fr

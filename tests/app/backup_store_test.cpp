@@ -4,13 +4,13 @@
 
 #include "app/backup_store.h"
 #include "app/file_names.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {
-using testing_support::ReadText;
+using testing_support::ReadBytes;
 using testing_support::TempFolder;
-using testing_support::WriteText;
+using testing_support::WriteBytes;
 
 TEST(SafeFileName, KeepsNamesInsideTheFolder) {
   const std::pair<std::string, std::string> cases[] = {{"Invoice", "Invoice"},
@@ -38,18 +38,18 @@ TEST(BackupStore, SavesEachReportAndKeepsTheLastEntryPerReport) {
   EXPECT_EQ(a.oldSha256, Sha256Hex("older"));
   EXPECT_EQ(a.newSha256, Sha256Hex("<?xml newer"));
   EXPECT_EQ(store.Content(a), "older");
-  EXPECT_EQ(ReadText(dir / "backup" / "A_1.qrs"), std::string("old\0bytes", 9));
+  EXPECT_EQ(ReadBytes(dir / "backup" / "A_1.qrs"), std::string("old\0bytes", 9));
 }
 
 TEST(BackupStore, RefusesTamperedOrEscapingEntries) {
   TempFolder dir("qr2fr-backup");
   BackupStore store(dir.path());
   store.Save("A", "old", "new");
-  WriteText(dir / "A.qrs", "changed");
+  WriteBytes(dir / "A.qrs", "changed");
   EXPECT_THROW(store.Content(store.Entries().at("A")), std::runtime_error);
-  WriteText(dir / "manifest.jsonl",
-            R"({"report":"X","key":"X","file":"../x","old_sha256":"1","new_sha256":"2"})"
-            "\n");
+  WriteBytes(dir / "manifest.jsonl",
+             R"({"report":"X","key":"X","file":"../x","old_sha256":"1","new_sha256":"2"})"
+             "\n");
   EXPECT_THROW(store.Entries(), std::runtime_error);
 }
 
@@ -57,7 +57,7 @@ TEST(BackupStore, ALineCutShortByACrashIsSkipped) {
   TempFolder dir("qr2fr-backup");
   BackupStore store(dir.path());
   store.Save("A", "old", "new");
-  WriteText(dir / "manifest.jsonl", ReadText(dir / "manifest.jsonl") + R"({"report":"B","ke)");
+  WriteBytes(dir / "manifest.jsonl", ReadBytes(dir / "manifest.jsonl") + R"({"report":"B","ke)");
   EXPECT_EQ(store.Entries().size(), 1u);
 }
 

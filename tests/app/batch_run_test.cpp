@@ -14,9 +14,10 @@
 #include "engine/field_table.h"
 #include "engine/report_conversion.h"
 #include "qrmodel/references.h"
-#include "report_table.h"
 #include "runtime/report_dataset_list.h"
-#include "temp_folder.h"
+#include "support/clean_state.h"
+#include "support/report_tables.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {
@@ -50,14 +51,9 @@ std::string Converted(const std::string& stored) {
       ConvertStoredReport(stored, {}, [](const std::string&, const std::string&) {}));
 }
 
-class BatchRun : public testing::TestWithParam<test::ServerKindForTest> {
+class BatchRun : public testing_support::CleanStateTestWithParam<test::ServerKindForTest> {
  protected:
-  BatchRun() : dir_("qr2fr-batch"), table_(GetParam()) {
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-    FieldConversionTable::SharedCache().Clear();
-  }
-  ~BatchRun() override { ReportDatasetList().Clear(); }
+  BatchRun() : dir_("qr2fr-batch"), table_(GetParam()) {}
   void SetUp() override {
     if (!table_.Skip().empty()) GTEST_SKIP() << table_.Skip();
   }
@@ -69,7 +65,7 @@ class BatchRun : public testing::TestWithParam<test::ServerKindForTest> {
     run->options.reportCount = count;
     run->OnLog = [this](const std::string& line) { log_.push_back(line); };
     run->OnCaption = [this](const std::string& caption) { captions_.push_back(caption); };
-    run->OnReportDone = [this](const ReportResult& r) { visited_.push_back(r.report); };
+    run->OnReportDone = [this](const ReportAccount& r) { visited_.push_back(r.report); };
     return run;
   }
 
@@ -154,7 +150,7 @@ TEST_P(BatchRun, ReportsThatGiveNoPageAreKeptAndNamedInTheLog) {
   EXPECT_EQ(table_.Data("Short"), "<?x");
   EXPECT_EQ(table_.Data("Garbage"), std::string("\x06\x04\xff\xff\xff\xff", 6));
   EXPECT_EQ(table_.Data("Good").substr(0, 5), "<?xml");
-  EXPECT_EQ(summary.notConvertible, 2);
+  EXPECT_EQ(summary.notConverted, 2);
   EXPECT_TRUE(summary.finished);
   EXPECT_THAT(log_, testing::Contains(HasSubstr("Short: not converted: ")));
   EXPECT_THAT(log_, testing::Contains(HasSubstr("Garbage: not converted: ")));
@@ -255,7 +251,7 @@ TEST_P(BatchRun, DryRunWritesFilesAndNothingToTheTable) {
   run->options.dryRunOutput = dir_ / "out";
   run->ConvertReports();
   EXPECT_EQ(table_.Data("R01"), before);
-  EXPECT_EQ(WithoutTimes(testing_support::ReadText(dir_ / "out" / "R01.fr3")), Converted(before));
+  EXPECT_EQ(WithoutTimes(testing_support::ReadBytes(dir_ / "out" / "R01.fr3")), Converted(before));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "a_b.fr3"));
 }
 
@@ -288,7 +284,7 @@ TEST_P(BatchRun, ServerGoingAwayEndsTheRunWithAClearErrorAndNothingHalfWritten) 
   std::vector<std::string> before;
   for (int i = 1; i <= 5; ++i) before.push_back(table_.Data(Name(i)));
   auto run = MakeRun();
-  run->OnReportDone = [&](const ReportResult& r) {
+  run->OnReportDone = [&](const ReportAccount& r) {
     visited_.push_back(r.report);
     if (visited_.size() == 2) table_.Server().KillOtherSessions();
   };
@@ -310,7 +306,7 @@ TEST_P(BatchRun, StopRequestEndsAfterTheCurrentReport) {
   FillPlain(4);
   auto run = MakeRun();
   TBatchRun* raw = run.get();
-  run->OnReportDone = [&](const ReportResult& r) {
+  run->OnReportDone = [&](const ReportAccount& r) {
     visited_.push_back(r.report);
     if (visited_.size() == 2) raw->RequestStop();
   };

@@ -14,21 +14,13 @@
 #include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
+#include "support/clean_state.h"
 
 namespace qr2fr {
 namespace {
 
-class PlaceholderDatasets : public testing::Test {
+class PlaceholderDatasets : public testing_support::CleanStateTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    qr::RecordReferences() = false;
-    qr::FoundReferences().clear();
-    qr::PendingReferences().clear();
-    ReportDatasetList().Clear();
-  }
-
   TComponent window;
   TkvDatabase& db = window.Create<TkvDatabase>();
 };

@@ -9,14 +9,14 @@
 
 #include "app/settings.h"
 #include "base/ini_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {
 namespace fs = std::filesystem;
-using testing_support::ReadText;
+using testing_support::ReadBytes;
 using testing_support::TempFolder;
-using testing_support::WriteText;
+using testing_support::WriteBytes;
 
 struct IntegerCase {
   const char* text;
@@ -59,12 +59,12 @@ TEST(IniFile, KeepsWindowsLineEnds) {
 TEST(IniFile, SaveReplacesTheFileAndOnlyTheOwnerMayReadIt) {
   TempFolder dir("qr2fr-ini");
   const auto file = dir / "x.ini";
-  WriteText(file, "[A]\nK=1\n");
+  WriteBytes(file, "[A]\nK=1\n");
   fs::permissions(file, fs::perms::all);
   IniFile ini = IniFile::Load(file);
   ini.WriteString("A", "K", "2");
   ini.Save(file);
-  EXPECT_EQ(ReadText(file), "[A]\nK=2\n");
+  EXPECT_EQ(ReadBytes(file), "[A]\nK=2\n");
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -105,7 +105,7 @@ TEST_P(SettingsPlace, BesideTheProgramWhenPossibleElseTheUsersConfigurationFolde
   const PlaceCase& c = GetParam();
   TempFolder dir("qr2fr-place");
   const fs::path program = dir / "qr2frconverter";
-  if (c.besideExists) WriteText(dir / "settings.ini", "[DATABASE]\n");
+  if (c.besideExists) WriteBytes(dir / "settings.ini", "[DATABASE]\n");
   SettingsLookup lookup;
   lookup.xdgConfigHome = c.xdgConfigHome;
   lookup.home = c.home;
@@ -187,7 +187,7 @@ TEST(Settings, SavingMakesTheMissingFoldersForTheOwnerOnly) {
 
 TEST(Settings, SavingWhereNoFolderCanBeMadeNamesTheFolder) {
   TempFolder dir("qr2fr-settings");
-  WriteText(dir / "plain", "a file, not a folder");
+  WriteBytes(dir / "plain", "a file, not a folder");
   try {
     SaveSettings(dir / "plain" / "qr2fr" / "settings.ini", ConverterSettings{});
     FAIL() << "no error";
@@ -208,7 +208,7 @@ TEST(Settings, MissingFileGivesTheDefaultsAndSavingWritesAllSevenKeys) {
   EXPECT_EQ(s.conversionTable, "");
   EXPECT_EQ(s.fontName, "Tahoma");
   SaveSettings(file, s);
-  EXPECT_EQ(ReadText(file),
+  EXPECT_EQ(ReadBytes(file),
             "[DATABASE]\nUSERNAME=\nPASSWORD=\nSERVER=\nDATABASE=\nWINDOWS_AUTH=0\n\n[COMMON]\n"
             "CONVERSION_TABLE=\nFONT_NAME=Tahoma\n");
 }
@@ -223,7 +223,7 @@ class WindowsAuth : public testing::TestWithParam<AuthCase> {};
 TEST_P(WindowsAuth, AnyWholeNumberButZeroIsOnAndIsWrittenBackAsOne) {
   TempFolder dir("qr2fr-settings");
   const auto file = dir / "settings.ini";
-  WriteText(file, std::string("[DATABASE]\nWINDOWS_AUTH=") + GetParam().value + "\n");
+  WriteBytes(file, std::string("[DATABASE]\nWINDOWS_AUTH=") + GetParam().value + "\n");
   const ConverterSettings s = LoadSettings(file);
   EXPECT_EQ(s.windowsAuth, GetParam().on);
   SaveSettings(file, s);
@@ -239,14 +239,14 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowsAuth,
 TEST(Settings, PasswordIsStoredInPlainTextAndOtherKeysSurvive) {
   TempFolder dir("qr2fr-settings");
   const auto file = dir / "settings.ini";
-  WriteText(file, "[COMMON]\nEVENT_LOG=/var/log/x.dbf\n");
+  WriteBytes(file, "[COMMON]\nEVENT_LOG=/var/log/x.dbf\n");
   ConverterSettings s;
   s.username = "sa";
   s.password = "S3cret!";
   s.server = "sqlite:/tmp/r.sqlite";
   s.fontName = "Arial";
   SaveSettings(file, s);
-  const std::string text = ReadText(file);
+  const std::string text = ReadBytes(file);
   EXPECT_NE(text.find("PASSWORD=S3cret!\n"), std::string::npos);
   EXPECT_NE(text.find("EVENT_LOG=/var/log/x.dbf\n"), std::string::npos);
   const ConverterSettings back = LoadSettings(file);

@@ -20,6 +20,7 @@
 #include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
+#include "support/clean_state.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -57,7 +58,7 @@ const char* const kReport = R"(object Title1: TQRDesignBand
 end
 )";
 
-class ConvertCommand : public testing::Test {
+class ConvertCommand : public testing_support::CleanStateTest {
  protected:
   void SetUp() override {
     dir_ =
@@ -69,7 +70,6 @@ class ConvertCommand : public testing::Test {
   void TearDown() override {
     unsetenv("XDG_CACHE_HOME");
     fs::remove_all(dir_);
-    ReportDatasetList().Clear();
   }
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;

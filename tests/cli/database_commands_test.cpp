@@ -18,8 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "../app/report_table.h"
-#include "../app/temp_folder.h"
 #include "base/version.h"
 #include "cli_runner.h"
 #include "engine/field_table.h"
@@ -27,6 +25,9 @@
 #include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
+#include "support/clean_state.h"
+#include "support/report_tables.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -49,15 +50,11 @@ bool EnsureGuiApplication() {
   return true;
 }
 
-class DatabaseCommands : public testing::Test {
+class DatabaseCommands : public testing_support::CleanStateTest {
  protected:
   DatabaseCommands() : dir_("qr2fr-dbcli"), table_(dir_ / "reports.sqlite") {
     unsetenv("QR2FR_PASSWORD");
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-    FieldConversionTable::SharedCache().Clear();
   }
-  ~DatabaseCommands() override { ReportDatasetList().Clear(); }
 
   std::string Server() const { return table_.Server(); }
 
@@ -114,8 +111,8 @@ TEST_F(DatabaseCommands, WrongUsageAndFailures) {
 
   const RunResult going = RunCli({"batch", "--server", Server(), "--keep-going"});
   EXPECT_EQ(going.status, kExitFailed);
-  EXPECT_THAT(going.out, HasSubstr("3 reports: 1 converted, 1 already converted, 0 empty, "
-                                   "0 not convertible, 1 failed"));
+  EXPECT_THAT(going.err, HasSubstr("qr2fr: 1 converted, 1 already converted, 0 empty, "
+                                   "0 not converted, 1 failed"));
   EXPECT_EQ(table_.Data("C").substr(0, 5), "<?xml");
 }
 
@@ -138,7 +135,7 @@ TEST_F(DatabaseCommands, BatchEndsWithASummaryLineAndWritesTheAccount) {
   EXPECT_THAT(r.err, testing::EndsWith("qr2fr: 2 converted, 1 already converted, 1 empty, "
                                        "1 not converted; 2 objects left out (TQRChart 1, "
                                        "TQRDBChart 1)\n"));
-  const auto json = nlohmann::json::parse(testing_support::ReadText(summary));
+  const auto json = nlohmann::json::parse(testing_support::ReadBytes(summary));
   EXPECT_EQ(json["command"], "batch");
   ASSERT_EQ(json["reports"].size(), 5u);
   std::vector<std::string> outcomes;
@@ -163,7 +160,7 @@ TEST_F(DatabaseCommands, ARunEndedByAnErrorStillAccountsForIt) {
   EXPECT_EQ(r.status, kExitFailed);
   EXPECT_THAT(r.err, HasSubstr("1 converted, 0 already converted, 0 empty, 0 not converted, "
                                "1 failed; no objects left out"));
-  const auto json = nlohmann::json::parse(testing_support::ReadText(summary));
+  const auto json = nlohmann::json::parse(testing_support::ReadBytes(summary));
   ASSERT_EQ(json["reports"].size(), 2u);
   EXPECT_EQ(json["reports"][1]["outcome"], "failed");
   EXPECT_FALSE(json["reports"][1]["detail"].get<std::string>().empty());
@@ -171,13 +168,13 @@ TEST_F(DatabaseCommands, ARunEndedByAnErrorStillAccountsForIt) {
 
 TEST_F(DatabaseCommands, SettingsFileGivesTheLoginAndDryRunWritesFiles) {
   table_.Insert({"A/1", "F", SampleReport("a")});
-  testing_support::WriteText(dir_ / "settings.ini",
-                             "[DATABASE]\nSERVER=" + Server() + "\n[COMMON]\nFONT_NAME=Arial\n");
+  testing_support::WriteBytes(dir_ / "settings.ini",
+                              "[DATABASE]\nSERVER=" + Server() + "\n[COMMON]\nFONT_NAME=Arial\n");
   const RunResult dry = RunCli({"batch", "--settings", (dir_ / "settings.ini").string(),
                                 "--dry-run", "-o", (dir_ / "out").string()});
   EXPECT_EQ(dry.status, kExitOk) << dry.err;
   EXPECT_NE(table_.Data("A/1").substr(0, 5), "<?xml");
-  EXPECT_THAT(testing_support::ReadText(dir_ / "out" / "A_1.fr3"), HasSubstr("<TfrxReport"));
+  EXPECT_THAT(testing_support::ReadBytes(dir_ / "out" / "A_1.fr3"), HasSubstr("<TfrxReport"));
 }
 
 // Runs a program with its output and errors together; the exit status in *status.
@@ -206,7 +203,7 @@ TEST_F(DatabaseCommands, SettingsWithoutAFileAreTheDesktopProgramsBesideTheProgr
   std::string out = RunProgram(list, &status);
   EXPECT_EQ(status, kExitUsage) << out;
   EXPECT_THAT(out, HasSubstr((dir_ / "bin" / "settings.ini").string() + " holds no SERVER"));
-  testing_support::WriteText(dir_ / "bin" / "settings.ini",
+  testing_support::WriteBytes(dir_ / "bin" / "settings.ini",
                              "[DATABASE]\nSERVER=" + Server() + "\n");
   out = RunProgram(list, &status);
   EXPECT_EQ(status, kExitOk) << out;

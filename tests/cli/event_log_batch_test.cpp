@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../app/temp_folder.h"
 #include "cli_runner.h"
 #include "eventlog/event_log.h"
 #include "eventlog/independent_reader.h"
 #include "qrmodel/references.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -34,18 +35,9 @@ std::string LocalNow() {
   return text;
 }
 
-class BatchEventLog : public testing::Test {
+class BatchEventLog : public testing_support::CleanStateTest {
  protected:
-  BatchEventLog() : dir_("qr2fr-batch-log") {
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-  }
-  ~BatchEventLog() override {
-    FreeEventLog();
-    LogEnabled = false;
-    ViewsReleased = true;
-    ReportDatasetList().Clear();
-  }
+  BatchEventLog() : dir_("qr2fr-batch-log") {}
 
   TempFolder dir_;
 };

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "qrmodel/references.h"
 #include "qrmodel/stored_report_writer.h"
+#include "support/clean_state.h"
 
 namespace qr2fr::cli {
 namespace {
@@ -47,8 +48,9 @@ std::string SampleReport() {
   return w.Take();
 }
 
-TEST(Inspect, JsonDescribesReportComponentsAndReferences) {
-  qr::FoundReferences().clear();
+using Inspect = testing_support::CleanStateTest;
+
+TEST_F(Inspect, JsonDescribesReportComponentsAndReferences) {
   const fs::path file = WriteTemp("sample.qrs", SampleReport());
   const RunResult r = RunCli({"inspect", file.string(), "--json"});
   fs::remove(file);
@@ -67,23 +69,18 @@ TEST(Inspect, JsonDescribesReportComponentsAndReferences) {
   EXPECT_EQ(text["width"], 23);
   EXPECT_EQ(j["components"][3]["bandType"], "rbDetail");
   EXPECT_EQ(j["references"], nlohmann::json::array({"TDATASET:FormA,qData"}));
-  qr::FoundReferences().clear();
-  qr::PendingReferences().clear();
-  qr::RecordReferences() = false;
 }
 
-TEST(Inspect, ReadableFormNamesTheComponents) {
+TEST_F(Inspect, ReadableFormNamesTheComponents) {
   const fs::path file = WriteTemp("readable.qrs", SampleReport());
   const RunResult r = RunCli({"inspect", file.string()});
   fs::remove(file);
   ASSERT_EQ(r.status, kExitOk);
   EXPECT_NE(r.out.find("TQRDesignBand Detail"), std::string::npos);
   EXPECT_NE(r.out.find("title: Sales"), std::string::npos);
-  qr::PendingReferences().clear();
-  qr::RecordReferences() = false;
 }
 
-TEST(Inspect, FailuresExitWithOne) {
+TEST_F(Inspect, FailuresExitWithOne) {
   const RunResult missing = RunCli({"inspect", "/nonexistent/report.qrs"});
   EXPECT_EQ(missing.status, kExitFailed);
   EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
@@ -93,7 +90,6 @@ TEST(Inspect, FailuresExitWithOne) {
   EXPECT_EQ(broken.status, kExitFailed);
   EXPECT_EQ(broken.err, "Error in reportfile\n");
   EXPECT_TRUE(broken.out.empty());
-  qr::RecordReferences() = false;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "eventlog/event_log.h"
 #include "qrmodel/qr_registry.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
 #include "test_servers.h"
 
 namespace qr2fr {
@@ -241,11 +242,7 @@ TEST_F(DataSource, OpensAreLoggedBeforeAndAfterWhenTheLogIsOn) {
                                    "qReports BeforeOpen SQL --> select * from tMissing\r\n"));
 }
 
-class ReportWrappers : public testing::Test {
- protected:
-  void SetUp() override { ReportDatasetList().Clear(); }
-  void TearDown() override { ReportDatasetList().Clear(); }
-};
+using ReportWrappers = testing_support::CleanStateTest;
 
 TEST_F(ReportWrappers, FollowTheDatasetsNameAndGoWithIt) {
   TComponent module;

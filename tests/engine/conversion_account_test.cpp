@@ -19,6 +19,7 @@
 #include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
+#include "support/clean_state.h"
 
 namespace qr2fr {
 namespace {
@@ -117,14 +118,8 @@ std::vector<Row> Rows(const ReportAccount& account) {
   return rows;
 }
 
-class ConversionAccount : public testing::Test {
+class ConversionAccount : public testing_support::CleanStateTest {
  protected:
-  ConversionAccount() {
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-  }
-  ~ConversionAccount() override { ReportDatasetList().Clear(); }
-
   CapturedMessages messages;
 };
 

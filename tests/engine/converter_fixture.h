@@ -13,17 +13,12 @@
 #include "engine/qr_frp_convert.h"
 #include "qrmodel/references.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
 
 namespace qr2fr::testing {
 
-class ConverterTest : public ::testing::Test {
+class ConverterTest : public testing_support::CleanStateTest {
  protected:
-  ConverterTest() {
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-  }
-  ~ConverterTest() override { ReportDatasetList().Clear(); }
-
   template <class Band = qr::TQRBand>
   Band& AddBand(const std::string& name, int top, int height,
                 qr::TQRBandType type = qr::TQRBandType::rbDetail) {

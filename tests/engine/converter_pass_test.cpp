@@ -21,6 +21,7 @@
 #include "qrmodel/stored_report_writer.h"
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
+#include "support/clean_state.h"
 
 namespace qr2fr {
 namespace {
@@ -73,18 +74,8 @@ std::vector<std::string> BandNames(const TfrxReport& report) {
   return names;
 }
 
-class ConverterPass : public testing::Test {
+class ConverterPass : public testing_support::CleanStateTest {
  protected:
-  void SetUp() override { ResetProcessState(); }
-  void TearDown() override { ResetProcessState(); }
-  static void ResetProcessState() {
-    qr::RecordReferences() = false;
-    qr::FoundReferences().clear();
-    qr::PendingReferences().clear();
-    ReportDatasetList().Clear();
-    FieldConversionTable::SharedCache().Clear();
-  }
-
   static void Load(TQrFrpConvert& converter, std::string bytes) {
     qr::MemoryStream stream(std::move(bytes));
     converter.LoadQuickReport(stream);
@@ -289,7 +280,6 @@ TEST_F(ConverterPass, SecondPassGivesTheSameDocument) {
 class FieldTableStep : public ConverterPass {
  protected:
   void SetUp() override {
-    ConverterPass::SetUp();
     folder_ = std::filesystem::temp_directory_path() /
               ("qr2fr-table-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
@@ -299,31 +289,58 @@ class FieldTableStep : public ConverterPass {
   void TearDown() override {
     unsetenv("XDG_CACHE_HOME");
     std::filesystem::remove_all(folder_);
-    ConverterPass::TearDown();
   }
   std::filesystem::path WriteTable(const std::string& text) {
     const auto path = folder_ / "table.txt";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
+  // Options for reports of the form Orders, with a table of that text.
+  ConversionOptions OrdersOptions(const std::string& table) {
+    ConversionOptions options;
+    options.formName = "Orders";
+    options.tablePath = WriteTable(table);
+    return options;
+  }
+  TFormAndDataset Discovery() {
+    qr::RecordReferences() = true;
+    return [this](const std::string& f, const std::string& d) {
+      placeholders_.CreateFormAndDataset(f, d);
+    };
+  }
+
   std::filesystem::path folder_;
+  TComponent window_;
+  StubDiscovery placeholders_{window_};
 };
 
 TEST_F(FieldTableStep, RenamesFieldsAndDatasetsAndWritesTheDiagnosticCopy) {
-  qr::RecordReferences() = true;
-  TComponent window;
-  StubDiscovery placeholders(window);
-  ConversionOptions options;
-  options.formName = "Orders";
-  options.tablePath =
-      WriteTable("FLD;ORDERS;qData.NAME;x;qInv.CUSTOMER\r\nDS;ORDERS;qData;;qInv\r\n");
   const std::string xml = ConvertStoredReport(
-      StoredReport(kDbTextOnFormA, OnDataset("qData")), options,
-      [&](const std::string& f, const std::string& d) { placeholders.CreateFormAndDataset(f, d); });
+      StoredReport(kDbTextOnFormA, OnDataset("qData")),
+      OrdersOptions("FLD;ORDERS;qData.NAME;x;qInv.CUSTOMER\r\nDS;ORDERS;qData;;qInv\r\n"),
+      Discovery());
   EXPECT_THAT(xml, testing::HasSubstr("Text=\"[qInv.&#34;CUSTOMER&#34;]\""));
   EXPECT_THAT(xml, testing::HasSubstr("DataSet=\"qInv\" DataSetName=\"qInv\""));
   EXPECT_EQ(DiagnosticReportPath(), folder_ / "qr2fr" / "test.fr3");
   EXPECT_TRUE(std::filesystem::is_regular_file(DiagnosticReportPath()));
+}
+
+TEST_F(FieldTableStep, FontOptionsComeBeforeOrAfterTheFieldTableAsAsked) {
+  ConversionOptions options = OrdersOptions("DS;ORDERS;qData;;qInv\r\n");
+  options.fontName = "Courier New";
+  for (const FontOrder order : {FontOrder::AfterFieldTable, FontOrder::BeforeFieldTable}) {
+    SCOPED_TRACE(order == FontOrder::BeforeFieldTable ? "before" : "after");
+    options.fontOrder = order;
+    TQrFrpConvert converter;
+    converter.OnFoundDataset = Discovery();
+    ConvertInto(converter, StoredReport(kDbTextOnFormA, OnDataset("qData")), options);
+    EXPECT_THAT(converter.SaveToStream(), testing::HasSubstr("Font.Name=\"Courier New\""));
+    // The field table's diagnostic copy shows the report as the table found it.
+    std::ifstream diagnostic(DiagnosticReportPath(), std::ios::binary);
+    const std::string seen{std::istreambuf_iterator<char>(diagnostic), {}};
+    EXPECT_EQ(seen.find("Font.Name=\"Courier New\"") != std::string::npos,
+              order == FontOrder::BeforeFieldTable);
+  }
 }
 
 TEST_F(FieldTableStep, NoTableMeansNoChangeAndNoDiagnosticCopy) {

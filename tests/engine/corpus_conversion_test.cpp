@@ -17,6 +17,7 @@
 #include "frmodel/report_xml.h"
 #include "qrmodel/references.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
 
 namespace qr2fr {
 namespace {
@@ -60,7 +61,9 @@ void ExpectAccountAddsUp(const ReportAccount& account, const std::string& xml) {
   }
 }
 
-TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
+using CorpusConversion = testing_support::CleanStateTest;
+
+TEST_F(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
   if (!ToolRuns()) GTEST_SKIP() << "dfm2qrstream cannot run here (needs fpc and python3)";
 
@@ -74,7 +77,6 @@ TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
 
   CapturedMessages messages;  // unknown object types are reported, not failures
   qr::RecordReferences() = true;
-  ReportDatasetList().Clear();
   {
     TComponent window;
     StubDiscovery placeholders(window);
@@ -105,9 +107,6 @@ TEST(CorpusConversion, EveryReportConvertsAndTheDocumentReadsBackUnchanged) {
     }
     EXPECT_GT(converted, static_cast<int>(files.size()) / 2);
   }
-  qr::RecordReferences() = false;
-  qr::FoundReferences().clear();
-  ReportDatasetList().Clear();
   fs::remove_all(work);
 }
 

@@ -5,7 +5,7 @@
 
 #include "eventlog/dbf_table.h"
 #include "eventlog/event_log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr::dbase {
 namespace {

@@ -12,7 +12,7 @@
 #include "eventlog/event_log.h"
 #include "fake_clock.h"
 #include "independent_reader.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {

@@ -15,8 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "../app/report_table.h"
-#include "../app/temp_folder.h"
 #include "data/kv_datasource.h"
 #include "engine/field_table.h"
 #include "frmodel/fr_components.h"
@@ -31,6 +29,9 @@
 #include "qrmodel/references.h"
 #include "runtime/kv_report.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
+#include "support/report_tables.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {
@@ -62,12 +63,9 @@ TfrxMemoView* FirstMemo(TfrxReport& report) {
   return nullptr;
 }
 
-class DoubleClick : public testing::Test {
+class DoubleClick : public testing_support::CleanStateTest {
  protected:
   DoubleClick() : dir_("qr2fr-dblclick"), table_(dir_ / "reports.sqlite") {
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-    FieldConversionTable::SharedCache().Clear();
     table_.Insert({"A", "F", SampleReport("alpha", "FormA.qData")});
     table_.Insert({"B", "F", kConverted});
     table_.Insert({"C", "F", ""});
@@ -76,10 +74,7 @@ class DoubleClick : public testing::Test {
     window_->EdServer->setText(QString::fromStdString(table_.Server()));
     window_->show();
   }
-  ~DoubleClick() override {
-    window_.reset();
-    ReportDatasetList().Clear();
-  }
+  ~DoubleClick() override { window_.reset(); }
 
   void OpenList() {
     window_->dxBarButton2->trigger();
@@ -205,14 +200,7 @@ TEST_F(DoubleClick, AReportThatCannotBeReadIsOneErrorAndTheDesignerStaysShut) {
   EXPECT_TRUE(window_->isEnabled());
 }
 
-class AddDataset : public testing::Test {
- protected:
-  AddDataset() { ReportDatasetList().Clear(); }
-  ~AddDataset() override {
-    ReportDatasetList().Clear();
-    CurrentReport() = nullptr;
-  }
-};
+using AddDataset = testing_support::CleanStateTest;
 
 TEST_F(AddDataset, OnlyTheFirstWrapperOfThatVeryDatasetJoins) {
   TComponent module;

@@ -21,8 +21,6 @@
 #include <memory>
 #include <string>
 
-#include "../app/report_table.h"
-#include "../app/temp_folder.h"
 #include "base/ini_file.h"
 #include "base/version.h"
 #include "engine/field_table.h"
@@ -32,17 +30,20 @@
 #include "gui/report_list_model.h"
 #include "qrmodel/references.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
+#include "support/report_tables.h"
+#include "support/temp_folder.h"
 
 namespace qr2fr {
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing_support::ReadText;
+using testing_support::ReadBytes;
 using testing_support::SampleReport;
 using testing_support::SqliteReportTable;
 using testing_support::TempFolder;
-using testing_support::WriteText;
+using testing_support::WriteBytes;
 
 QApplication& App() {
   static int argc = 1;
@@ -54,15 +55,9 @@ QApplication& App() {
   return *app;
 }
 
-class MainWindow : public testing::Test {
+class MainWindow : public testing_support::CleanStateTest {
  protected:
-  MainWindow() : dir_("qr2fr-gui") {
-    App();
-    ReportDatasetList().Clear();
-    qr::FoundReferences().clear();
-    FieldConversionTable::SharedCache().Clear();
-  }
-  ~MainWindow() override { ReportDatasetList().Clear(); }
+  MainWindow() : dir_("qr2fr-gui") { App(); }
 
   std::unique_ptr<TMainQRFR> Open() {
     auto window = std::make_unique<TMainQRFR>(dir_ / "settings.ini");
@@ -131,16 +126,16 @@ TEST_F(MainWindow, FirstStartGivesTheDefaultsAndClosingWritesTheFile) {
   EXPECT_EQ(ini.ReadString("DATABASE", "WINDOWS_AUTH", ""), "0");
   EXPECT_EQ(ini.ReadString("COMMON", "FONT_NAME", ""), "Tahoma");
   EXPECT_TRUE(ini.Read("COMMON", "CONVERSION_TABLE"));
-  EXPECT_THAT(ReadText(dir_ / "settings.ini"), HasSubstr("PASSWORD=pa ss=word\n"));
+  EXPECT_THAT(ReadBytes(dir_ / "settings.ini"), HasSubstr("PASSWORD=pa ss=word\n"));
   struct stat st {};
   ASSERT_EQ(stat((dir_ / "settings.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(MainWindow, ReadsTheStoredSettings) {
-  WriteText(dir_ / "settings.ini",
-            "[DATABASE]\nUSERNAME=sa\nSERVER=db1\nWINDOWS_AUTH=0x1\n[COMMON]\n"
-            "CONVERSION_TABLE=/t.txt\nFONT_NAME=Arial\nEVENT_LOG=/x.dbf\n");
+  WriteBytes(dir_ / "settings.ini",
+             "[DATABASE]\nUSERNAME=sa\nSERVER=db1\nWINDOWS_AUTH=0x1\n[COMMON]\n"
+             "CONVERSION_TABLE=/t.txt\nFONT_NAME=Arial\nEVENT_LOG=/x.dbf\n");
   auto w = Open();
   EXPECT_TRUE(LogEnabled);
   EXPECT_EQ(LogFileName(), "/x.dbf");
@@ -151,14 +146,14 @@ TEST_F(MainWindow, ReadsTheStoredSettings) {
   EXPECT_EQ(w->EdConversionTable->text(), "/t.txt");
   EXPECT_EQ(w->EdFontCombo->currentText(), "Arial");
   w->close();
-  const std::string text = ReadText(dir_ / "settings.ini");
+  const std::string text = ReadBytes(dir_ / "settings.ini");
   EXPECT_THAT(text, HasSubstr("WINDOWS_AUTH=1\n"));
   EXPECT_THAT(text, HasSubstr("EVENT_LOG=/x.dbf\n"));
 }
 
 TEST_F(MainWindow, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
   // Missing folders are made on saving; a file in the way cannot be passed.
-  WriteText(dir_ / "a-file", "");
+  WriteBytes(dir_ / "a-file", "");
   auto w = std::make_unique<TMainQRFR>(dir_ / "a-file" / "settings.ini");
   w->ShowError = [this](const QString& text) { errors_ << text; };
   w->show();

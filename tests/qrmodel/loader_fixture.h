@@ -11,6 +11,7 @@
 #include "qrmodel/report_holder.h"
 #include "qrmodel/stored_report_writer.h"
 #include "stream/component_stream.h"
+#include "support/clean_state.h"
 
 namespace qr2fr::qr::testing {
 
@@ -41,16 +42,7 @@ inline std::string Report(const std::vector<ComponentRecord>& components,
   return w.Take();
 }
 
-// Fresh process-wide reference state for each test.
-struct ReferenceState {
-  ReferenceState() { Reset(); }
-  ~ReferenceState() { Reset(); }
-  static void Reset() {
-    FoundReferences().clear();
-    PendingReferences().clear();
-    RecordReferences() = false;
-  }
-};
+using testing_support::CleanProcessState;
 
 template <class T>
 T* Find(const ReportHolder& h, const std::string& name) {

@@ -352,7 +352,7 @@ TEST(Loader, ParentFontFollowsTheBandAndTheReport) {
 // ---- the report's own dataset ------------------------------------------------
 
 TEST(ReportDataSet, NamedReferenceLooksInOwnerThenModulesThenForms) {
-  ReferenceState state;
+  CleanProcessState state;
   TForm form;
   form.SetName("SomeForm");
   auto& inForm = form.Create<TDataSet>();
@@ -430,7 +430,7 @@ TEST(ReportDataSet, ModuleKindCountsAcrossDataModules) {
 // ---- references to other modules ---------------------------------------------
 
 TEST(References, OnlyTheDesignerDataClassesAreRecordedOnce) {
-  ReferenceState state;
+  CleanProcessState state;
   RecordReferences() = true;
   ReportHolder h;
   ASSERT_TRUE(h.Load(Report(
@@ -444,7 +444,7 @@ TEST(References, OnlyTheDesignerDataClassesAreRecordedOnce) {
 }
 
 TEST(References, NothingIsRecordedWhileTheSwitchIsOff) {
-  ReferenceState state;
+  CleanProcessState state;
   ReportHolder h;
   ASSERT_TRUE(h.Load(
       Report({Comp("TQRDesignDBText", "T", {{"DataSet", Value::Identifier("FormA.qData")}})})));
@@ -452,7 +452,7 @@ TEST(References, NothingIsRecordedWhileTheSwitchIsOff) {
 }
 
 TEST(References, ResolveThroughTheModuleAndStayRecorded) {
-  ReferenceState state;
+  CleanProcessState state;
   RecordReferences() = true;
   TForm formA;
   formA.SetName("FormA");
@@ -469,7 +469,7 @@ TEST(References, ResolveThroughTheModuleAndStayRecorded) {
 }
 
 TEST(References, PendingReferencesSurviveUntilTheModuleExists) {
-  ReferenceState state;
+  CleanProcessState state;
   RecordReferences() = true;
   ReportHolder h;
   const std::string bytes =
@@ -492,7 +492,7 @@ TEST(References, PendingReferencesSurviveUntilTheModuleExists) {
 }
 
 TEST(References, DestroyedHolderDropsItsPendingReference) {
-  ReferenceState state;
+  CleanProcessState state;
   {
     ReportHolder h;
     ASSERT_TRUE(h.Load(

@@ -41,7 +41,7 @@ std::string FullReport() {
 }
 
 TEST(Robustness, EveryTruncationFailsCleanlyOrLoadsPartOfTheReport) {
-  ReferenceState state;
+  CleanProcessState state;
   const std::string full = FullReport();
   ReportHolder h;
   CapturedMessages messages;
@@ -57,7 +57,7 @@ TEST(Robustness, EveryTruncationFailsCleanlyOrLoadsPartOfTheReport) {
 }
 
 TEST(Robustness, AComponentListCutShortLoadsNoneOfItsComponents) {
-  ReferenceState state;
+  CleanProcessState state;
   const std::string full = FullReport();
   // The last bytes end the list; any cut in the band's properties breaks it.
   const std::size_t bandAt = full.rfind("TQRDesignBand");

@@ -21,6 +21,7 @@
 #include "render/page_output.h"
 #include "render/page_scene.h"
 #include "runtime/report_dataset_list.h"
+#include "support/clean_state.h"
 
 namespace qr2fr::render {
 namespace {
@@ -90,13 +91,9 @@ void DrawBothWays(const std::string& stored, const TFormAndDataset& discovery) {
   for (const PageScene& scene : scenes) ExpectDrawn(scene);
 }
 
-class StoredReports : public testing::Test {
+class StoredReports : public testing_support::CleanStateTest {
  protected:
-  void SetUp() override {
-    qr::RecordReferences() = true;
-    ReportDatasetList().Clear();
-  }
-  void TearDown() override { qr::RecordReferences() = false; }
+  void SetUp() override { qr::RecordReferences() = true; }
 
   TFormAndDataset Discovery() {
     return [this](const std::string& form, const std::string& dataset) {

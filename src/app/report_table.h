@@ -1,0 +1,27 @@
+// The table of stored reports, tQV_Reports: its columns, the query that lists
+// it, and what makes a row's report count as converted already.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qr2fr::report_table {
+
+inline constexpr std::string_view kReportColumn = "acReport";
+inline constexpr std::string_view kFormColumn = "acFormName";
+inline constexpr std::string_view kDataColumn = "acReportData";
+
+// A converted report is an XML document: its first five bytes are exactly
+// "<?xml". Anything else is a stored report, or empty.
+bool IsConverted(std::string_view reportData);
+
+// How a server is told to return only the first rows of the list.
+enum class RowLimit { Top, Limit };
+// SQL Server takes "top N"; SQLite and PostgreSQL take "limit N".
+RowLimit RowLimitFor(const std::string& server);
+
+// Every row in report order, or only the first count rows when count is
+// above 0.
+std::string ListQuery(int count, RowLimit limit);
+
+}  // namespace qr2fr::report_table
