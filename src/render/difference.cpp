@@ -120,8 +120,16 @@ InkCounts& InkCounts::operator+=(const InkCounts& other) {
   return *this;
 }
 
+double InkCounts::MissingShare() const {
+  return Share(missing, before);
+}
+
+double InkCounts::ExtraShare() const {
+  return Share(extra, after);
+}
+
 double InkCounts::Score() const {
-  return std::clamp(std::max(Share(missing, before), Share(extra, after)), 0.0, 1.0);
+  return std::clamp(std::max(MissingShare(), ExtraShare()), 0.0, 1.0);
 }
 
 InkCounts CompareInk(const QImage& before, const QImage& after, int tolerance) {

@@ -29,6 +29,8 @@ struct InkCounts {
   // larger of the two, so that losing a tenth of the text scores 0.1 however
   // much else is right. 0 for two blank pages, 1 when only one side draws.
   double Score() const;
+  double MissingShare() const;  // of the stored report's ink
+  double ExtraShare() const;    // of the converted report's ink
 };
 
 // Compares two pictures of a page at the same scale, both from their top

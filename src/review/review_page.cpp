@@ -39,6 +39,7 @@ ul { margin: 4px 0 0; padding-left: 18px; }
 img { border: 1px solid #c8c8c8; background: #f0f0f0; }
 .pages a { margin-right: 6px; }
 .none { color: #777; font-style: italic; }
+.shares { color: #777; font-size: 12px; margin-top: 2px; white-space: nowrap; }
 )";
 
 std::string_view OutcomeWords(ReportOutcome outcome) {
@@ -95,23 +96,35 @@ void Header(std::string& out, const RunDescription& run) {
 }
 
 void Picture(std::string& out, const ReviewRow& row) {
-  if (row.thumbnail.name.empty()) {
-    out += "<span class=\"none\">" +
-           HtmlEscaped(row.noPicture.empty() ? "no picture" : row.noPicture) + "</span>";
+  const Drawing& d = row.drawing;
+  if (d.thumbnail.name.empty()) {
+    out += "<span class=\"none\">" + HtmlEscaped(d.noPicture.empty() ? "no picture" : d.noPicture) +
+           "</span>";
     return;
   }
-  const std::string first = row.pages.empty() ? row.thumbnail.name : row.pages.front().name;
-  out += "<a href=\"" + HtmlEscaped(first) + "\"><img src=\"" + HtmlEscaped(row.thumbnail.name) +
-         "\" width=\"" + std::to_string(row.thumbnail.width) + "\" height=\"" +
-         std::to_string(row.thumbnail.height) + "\" alt=\"" + HtmlEscaped(row.name) +
+  const std::string first = d.pages.empty() ? d.thumbnail.name : d.pages.front().name;
+  out += "<a href=\"" + HtmlEscaped(first) + "\"><img src=\"" + HtmlEscaped(d.thumbnail.name) +
+         "\" width=\"" + std::to_string(d.thumbnail.width) + "\" height=\"" +
+         std::to_string(d.thumbnail.height) + "\" alt=\"" + HtmlEscaped(row.name) +
          ": stored and converted\"></a>";
-  if (row.pages.size() > 1) {
+  if (d.pages.size() > 1) {
     out += "<div class=\"pages\">Pages:";
-    for (std::size_t i = 0; i < row.pages.size(); ++i)
-      out +=
-          " <a href=\"" + HtmlEscaped(row.pages[i].name) + "\">" + std::to_string(i + 1) + "</a>";
+    for (std::size_t i = 0; i < d.pages.size(); ++i)
+      out += " <a href=\"" + HtmlEscaped(d.pages[i].name) + "\">" + std::to_string(i + 1) + "</a>";
     out += "</div>";
   }
+}
+
+std::string Percent(double share) {
+  return Number(share * 100, "%.0f") + "%";
+}
+
+// The account file's key of a reason, in words: "outside any band".
+std::string ReasonWords(LeftOutReason reason) {
+  std::string words(ReasonKey(reason));
+  for (char& c : words)
+    if (c == '-') c = ' ';
+  return words;
 }
 
 void Row(std::string& out, const ReviewRow& row) {
@@ -134,17 +147,18 @@ void Row(std::string& out, const ReviewRow& row) {
       out += "<ul class=\"left-out\">";
       for (const LeftOutGroup& group : row.leftOut)
         out += "<li>" + std::to_string(group.count) + " " + HtmlEscaped(group.className) + ": " +
-               HtmlEscaped(ReasonText(group.reason)) + "</li>";
+               HtmlEscaped(ReasonWords(group.reason)) + "</li>";
       out += "</ul>";
     }
   }
   out += "</td>\n<td>";
-  if (row.difference) {
-    const double d = *row.difference;
+  if (row.drawing.difference) {
+    const double d = *row.drawing.difference;
     const char* level = d >= kLarge ? " large" : d >= kNoticeable ? " noticeable" : "";
     out += "<span class=\"score" + std::string(level) + "\">" + Number(d, "%.3f") +
            "</span><span class=\"bar\"><span style=\"width:" + Number(std::ceil(d * 100), "%.0f") +
-           "%\"></span></span>";
+           "%\"></span></span><div class=\"shares\">" + Percent(row.drawing.missing) +
+           " missing, " + Percent(row.drawing.extra) + " added</div>";
   }
   out += "</td>\n<td>";
   Picture(out, row);

@@ -17,7 +17,7 @@ std::string Utf8(std::string_view text) {
 int Rank(const ReviewRow& row) {
   if (row.outcome == ReportOutcome::Failed || row.outcome == ReportOutcome::NotConverted) return 0;
   // A converted report without a score could not be drawn: worth a look too.
-  const bool undrawn = row.outcome == ReportOutcome::Converted && !row.difference;
+  const bool undrawn = row.outcome == ReportOutcome::Converted && !row.drawing.difference;
   return row.LeftOutCount() || undrawn ? 1 : 2;
 }
 
@@ -50,8 +50,8 @@ void SortForReview(std::vector<ReviewRow>& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const ReviewRow& a, const ReviewRow& b) {
     // Negated so that larger differences come first; none sorts after any.
     const auto key = [](const ReviewRow& r) {
-      return std::make_tuple(Rank(r), !r.difference.has_value(), -r.difference.value_or(0.0),
-                             r.order);
+      const std::optional<double>& d = r.drawing.difference;
+      return std::make_tuple(Rank(r), !d.has_value(), -d.value_or(0.0), r.order);
     };
     return key(a) < key(b);
   });

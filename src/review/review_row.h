@@ -25,6 +25,17 @@ struct PictureFile {
   int height = 0;
 };
 
+// What the review drew of a report: the pictures, and how much the two
+// sides differ.
+struct Drawing {
+  std::vector<PictureFile> pages;    // one per page, in order
+  PictureFile thumbnail;             // empty name: none
+  std::optional<double> difference;  // none: not compared
+  double missing = 0;                // share of the stored report's ink the conversion misses
+  double extra = 0;                  // share of the conversion's ink the stored report lacks
+  std::string noPicture;             // why there is no picture
+};
+
 struct ReviewRow {
   std::size_t order = 0;  // place in the run, from 0
   std::string name;       // texts in UTF-8
@@ -34,16 +45,13 @@ struct ReviewRow {
   ObjectCounts bands;
   ObjectCounts objects;
   std::vector<LeftOutGroup> leftOut;  // by class, then reason
-  std::optional<double> difference;   // none: not compared
-  std::vector<PictureFile> pages;     // one per page, in order
-  PictureFile thumbnail;              // empty name: none
-  std::string noPicture;              // why there is no picture
+  Drawing drawing;
 
   std::size_t LeftOutCount() const;
 };
 
 // The row of an account (texts from the reports' code page into UTF-8),
-// without pictures.
+// without a drawing.
 ReviewRow RowOf(const ReportAccount& account, std::size_t order);
 
 // Rows worst first: failures and reports that could not be converted, then

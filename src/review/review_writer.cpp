@@ -90,7 +90,7 @@ std::string Now() {
 std::string NoPictureReason(ReportOutcome outcome) {
   switch (outcome) {
     case ReportOutcome::Converted:
-      return {};
+      return "not drawn";
     case ReportOutcome::AlreadyConverted:
       return "already converted: no stored report to compare";
     case ReportOutcome::Empty:
@@ -116,46 +116,60 @@ ReviewWriter::ReviewWriter(fs::path folder) : folder_(std::move(folder)), starte
                              ErrorText(errno));
 }
 
-std::optional<double> ReviewWriter::Add(const ReportAccount& account, std::string_view stored,
-                                        std::string_view document) {
-  ReviewRow& row = rows_.emplace_back(RowOf(account, rows_.size()));
-  row.noPicture = NoPictureReason(account.outcome);
-  if (account.outcome == ReportOutcome::Converted) {
-    try {
-      Draw(row, stored, document);
-    } catch (const std::exception& e) {
-      row.noPicture = std::string("cannot be drawn: ") + e.what();
-      row.difference.reset();
-    }
+std::optional<double> ReviewWriter::Draw(std::size_t order, std::string_view name,
+                                         std::string_view stored, std::string_view document) {
+  Drawing drawing;
+  try {
+    drawing = DrawPages(order, name, stored, document);
+  } catch (const std::exception& e) {
+    drawing = Drawing();
+    drawing.noPicture = std::string("cannot be drawn: ") + e.what();
   }
-  return row.difference;
+  const std::optional<double> difference = drawing.difference;
+  drawings_[order] = std::move(drawing);
+  return difference;
 }
 
-void ReviewWriter::Draw(ReviewRow& row, std::string_view stored, std::string_view document) const {
+Drawing ReviewWriter::DrawPages(std::size_t order, std::string_view name, std::string_view stored,
+                                std::string_view document) const {
   const std::vector<render::PagePair> pairs = render::ComparisonPages(stored, document);
-  const std::string stem = FileStem(row.order, row.name);
+  const std::string stem = FileStem(order, name);
   render::InkCounts ink;
-  std::vector<PictureFile> pages;
-  PictureFile thumbnail;
+  Drawing drawing;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const QString page = pairs.size() > 1 ? QStringLiteral(", page %1").arg(i + 1) : QString();
     const render::ComparisonSheet drawn =
         render::DrawComparison(pairs[i], QStringLiteral("Stored report") + page,
                                QStringLiteral("Converted report") + page, kReviewLayout);
     ink += drawn.Ink();
-    pages.push_back(
+    drawing.pages.push_back(
         WritePicture(folder_, stem + "-p" + std::to_string(i + 1) + ".png", drawn.sheet));
-    if (i == 0) thumbnail = WritePicture(folder_, stem + "-thumb.png", Thumbnail(drawn.sheet));
+    if (i == 0)
+      drawing.thumbnail = WritePicture(folder_, stem + "-thumb.png", Thumbnail(drawn.sheet));
   }
-  row.pages = std::move(pages);
-  row.thumbnail = std::move(thumbnail);
-  row.difference = ink.Score();
-  row.noPicture.clear();
+  drawing.difference = ink.Score();
+  drawing.missing = ink.MissingShare();
+  drawing.extra = ink.ExtraShare();
+  return drawing;
 }
 
-void ReviewWriter::Finish(RunDescription run) const {
+std::vector<ReviewRow> ReviewWriter::Rows(const std::vector<ReportAccount>& reports) const {
+  std::vector<ReviewRow> rows;
+  rows.reserve(reports.size());
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    ReviewRow& row = rows.emplace_back(RowOf(reports[i], i));
+    const auto drawn = drawings_.find(i);
+    if (drawn != drawings_.end())
+      row.drawing = drawn->second;
+    else
+      row.drawing.noPicture = NoPictureReason(reports[i].outcome);
+  }
+  return rows;
+}
+
+void ReviewWriter::Finish(RunDescription run, const std::vector<ReportAccount>& reports) const {
   if (run.started.empty()) run.started = started_;
-  WriteFile(IndexFile(), ReviewPageHtml(run, rows_));
+  WriteFile(IndexFile(), ReviewPageHtml(run, Rows(reports)));
 }
 
 }  // namespace qr2fr::review

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,29 +34,32 @@ class ReviewWriter {
   // when it cannot be made or written into.
   explicit ReviewWriter(std::filesystem::path folder);
 
-  // One report of the run, with its account as the conversion left it; a
-  // converted one (document: what it was converted into) is drawn beside
-  // the stored report and compared. Returns its difference, when it has
-  // one. Never throws for the report's sake: what keeps it from being drawn
-  // or written becomes its row's reason.
-  std::optional<double> Add(const ReportAccount& account, std::string_view stored,
-                            std::string_view document);
+  // Report number order of the run (from 0), converted into document:
+  // drawn beside the stored report, its pictures written now, the two sides
+  // compared. Returns the difference, when it could be drawn. Never throws
+  // for the report's sake: what keeps it from being drawn or written
+  // becomes its row's reason.
+  std::optional<double> Draw(std::size_t order, std::string_view name, std::string_view stored,
+                             std::string_view document);
 
-  // Writes index.html over every report added so far (the date is the
-  // writer's start unless run gives one). Throws std::runtime_error naming
-  // the file when it cannot be written.
-  void Finish(RunDescription run) const;
+  // The rows of the run's reports (their accounts as the run ends, in run
+  // order), each with what was drawn of it.
+  std::vector<ReviewRow> Rows(const std::vector<ReportAccount>& reports) const;
+  // Writes index.html over them (the date is the writer's start unless run
+  // gives one). Throws std::runtime_error naming the file when it cannot be
+  // written.
+  void Finish(RunDescription run, const std::vector<ReportAccount>& reports) const;
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path IndexFile() const { return folder_ / "index.html"; }
-  const std::vector<ReviewRow>& Rows() const { return rows_; }
 
  private:
-  void Draw(ReviewRow& row, std::string_view stored, std::string_view document) const;
+  Drawing DrawPages(std::size_t order, std::string_view name, std::string_view stored,
+                    std::string_view document) const;
 
   std::filesystem::path folder_;
   std::string started_;
-  std::vector<ReviewRow> rows_;
+  std::map<std::size_t, Drawing> drawings_;  // by place in the run
 };
 
 }  // namespace qr2fr::review

@@ -18,7 +18,7 @@ ReviewRow Row(std::size_t order, std::string name, ReportOutcome outcome,
   row.order = order;
   row.name = std::move(name);
   row.outcome = outcome;
-  row.difference = difference;
+  row.drawing.difference = difference;
   row.objects = {4 + leftOut, 4};
   if (leftOut) row.leftOut.push_back({"TQRChart", LeftOutReason::UnknownClass, leftOut});
   return row;
@@ -111,8 +111,8 @@ TEST(ReviewPage, HeaderSaysWhatRanWhereWithWhichOptions) {
 
 TEST(ReviewPage, NoScriptAndNothingFromOutsideTheFolder) {
   ReviewRow row = Row(0, "a", ReportOutcome::Converted, 0.25);
-  row.pages = {{"0001-a-p1.png", 1660, 1150}, {"0001-a-p2.png", 1660, 1150}};
-  row.thumbnail = {"0001-a-thumb.png", 320, 222};
+  row.drawing.pages = {{"0001-a-p1.png", 1660, 1150}, {"0001-a-p2.png", 1660, 1150}};
+  row.drawing.thumbnail = {"0001-a-thumb.png", 320, 222};
   const std::string html = ReviewPageHtml({}, {row});
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<link"), std::string::npos);
@@ -129,7 +129,7 @@ TEST(ReviewPage, NoScriptAndNothingFromOutsideTheFolder) {
 
 TEST(ReviewPage, ARowWithoutPictureSaysWhy) {
   ReviewRow row = Row(0, "odd", ReportOutcome::Converted, {});
-  row.noPicture = "cannot be drawn: the page is too large to draw at 96 dpi";
+  row.drawing.noPicture = "cannot be drawn: the page is too large to draw at 96 dpi";
   const std::string html = ReviewPageHtml({}, {row});
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_NE(html.find("cannot be drawn: the page is too large to draw at 96 dpi"),
@@ -138,13 +138,15 @@ TEST(ReviewPage, ARowWithoutPictureSaysWhy) {
 
 TEST(ReviewPage, AccountInShort) {
   ReviewRow row = Row(0, "a", ReportOutcome::Converted, 0.5, 3);
+  row.drawing.missing = 0.5;
+  row.drawing.extra = 0.13;
   row.bands = {2, 2};
   row.objects = {8, 4};
   row.leftOut.push_back({"TQRDBChart", LeftOutReason::InsideLeftOutObject, 1});
   const std::string html = ReviewPageHtml({}, {row});
   for (const char* text :
        {"2 of 2 bands, 4 of 8 objects converted", "<li>3 TQRChart: unknown class</li>",
-        "<li>1 TQRDBChart: inside a left-out object</li>", ">0.500<"})
+        "<li>1 TQRDBChart: inside left out object</li>", ">0.500<", "50% missing, 13% added"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
 }
 
