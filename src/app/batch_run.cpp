@@ -224,6 +224,7 @@ ReportAccount TBatchRun::ConvertCurrentReport() {
   }
   Deliver(report, stored, xml);
   showRow(xml);
+  if (OnConverted) OnConverted(account, stored, xml);
   return account;
 }
 

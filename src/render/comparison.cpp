@@ -159,4 +159,14 @@ ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeadin
   return out;
 }
 
+InkCounts ComparePages(const std::vector<PagePair>& pairs) {
+  ComparisonLayout layout;
+  layout.dotsPerInch = kScenePixelsPerInch;
+  layout.paint = PaintOptions{false, false};
+  layout.cropBlankPaper = true;
+  InkCounts ink;
+  for (const PagePair& pair : pairs) ink += DrawComparison(pair, {}, {}, layout).Ink();
+  return ink;
+}
+
 }  // namespace qr2fr::render

@@ -54,4 +54,8 @@ struct ComparisonLayout {
 ComparisonSheet DrawComparison(const PagePair& pair, const QString& beforeHeading,
                                const QString& afterHeading, const ComparisonLayout& layout = {});
 
+// How much the pages differ, all pairs added up: each pair drawn as printed
+// at the scale the difference is measured at (96 dots per inch).
+InkCounts ComparePages(const std::vector<PagePair>& pairs);
+
 }  // namespace qr2fr::render

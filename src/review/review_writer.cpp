@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 // File names start with the report's place in the run, so that two reports
 // of one name never share a file; the rest is the name in safe letters.
 std::string FileStem(std::size_t order, std::string_view name) {
+  // A report read from a file is named by its path: its file name will do.
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
   char number[24];
   std::snprintf(number, sizeof number, "%04zu-", order + 1);
   std::string stem = number;
