@@ -186,14 +186,16 @@ void ReviewRun(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<review::ReviewWriter> writer;
     if (review) writer = std::make_unique<review::ReviewWriter>(folder);
+    std::vector<ReportAccount> accounts;
     for (int i = 0; i < reports; ++i) {
       const std::string& stored = corpus[static_cast<std::size_t>(i) % corpus.size()];
-      ReportAccount account;
+      ReportAccount& account = accounts.emplace_back();
       account.report = "Report" + std::to_string(i);
       const std::string xml = ConvertStoredReport(stored, {}, NoDiscovery, &account);
-      if (writer) writer->Add(account, stored, xml);
+      if (writer)
+        account.difference = writer->Draw(accounts.size() - 1, account.report, stored, xml);
     }
-    if (writer) writer->Finish({});
+    if (writer) writer->Finish({}, accounts);
     quiet.messages.clear();
   }
   std::error_code ec;

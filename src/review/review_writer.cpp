@@ -3,20 +3,21 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QSize>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "render/comparison.h"
 #include "render/difference.h"
-#include "review/png_encoding.h"
+#include "review/picture_writer.h"
+#include "review/review_files.h"
 
 namespace qr2fr::review {
 namespace {
@@ -45,40 +46,6 @@ std::string FileStem(std::size_t order, std::string_view name) {
 
 std::string ErrorText(int error) {
   return std::error_code(error, std::generic_category()).message();
-}
-
-// Written beside the target and renamed over it: a reader never sees half
-// a file.
-void WriteFile(const fs::path& path, std::string_view data) {
-  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (out) out.close();
-    if (!out) {
-      const int error = errno;
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string() + ": " + ErrorText(error));
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
-  }
-}
-
-PictureFile WritePicture(const fs::path& folder, std::string name, const QImage& image) {
-  WriteFile(folder / name, PngBytes(image));
-  return {std::move(name), image.width(), image.height()};
-}
-
-QImage Thumbnail(const QImage& sheet) {
-  return sheet.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
-                      Qt::SmoothTransformation);
 }
 
 std::string Now() {
@@ -117,7 +84,10 @@ ReviewWriter::ReviewWriter(fs::path folder) : folder_(std::move(folder)), starte
   if (access(folder_.c_str(), W_OK | X_OK) != 0)
     throw std::runtime_error("cannot write into the review folder " + folder_.string() + ": " +
                              ErrorText(errno));
+  pictures_ = std::make_unique<PictureWriter>(folder_);
 }
+
+ReviewWriter::~ReviewWriter() = default;
 
 std::optional<double> ReviewWriter::Draw(std::size_t order, std::string_view name,
                                          std::string_view stored, std::string_view document) {
@@ -145,10 +115,15 @@ Drawing ReviewWriter::DrawPages(std::size_t order, std::string_view name, std::s
         render::DrawComparison(pairs[i], QStringLiteral("Stored report") + page,
                                QStringLiteral("Converted report") + page, kReviewLayout);
     ink += drawn.Ink();
-    drawing.pages.push_back(
-        WritePicture(folder_, stem + "-p" + std::to_string(i + 1) + ".png", drawn.sheet));
-    if (i == 0)
-      drawing.thumbnail = WritePicture(folder_, stem + "-thumb.png", Thumbnail(drawn.sheet));
+    const QSize size = drawn.sheet.size();
+    PictureFile& file = drawing.pages.emplace_back(
+        PictureFile{stem + "-p" + std::to_string(i + 1) + ".png", size.width(), size.height()});
+    pictures_->Write(order, file.name, drawn.sheet, size);
+    if (i == 0) {
+      const QSize small = size.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+      drawing.thumbnail = {stem + "-thumb.png", small.width(), small.height()};
+      pictures_->Write(order, drawing.thumbnail.name, drawn.sheet, small);
+    }
   }
   drawing.difference = ink.Score();
   drawing.missing = ink.MissingShare();
@@ -170,9 +145,15 @@ std::vector<ReviewRow> ReviewWriter::Rows(const std::vector<ReportAccount>& repo
   return rows;
 }
 
-void ReviewWriter::Finish(RunDescription run, const std::vector<ReportAccount>& reports) const {
+void ReviewWriter::Finish(RunDescription run, const std::vector<ReportAccount>& reports) {
+  for (auto& [order, reason] : pictures_->Finish()) {
+    Drawing& drawing = drawings_[order];
+    drawing.pages.clear();
+    drawing.thumbnail = PictureFile();
+    drawing.noPicture = std::move(reason);
+  }
   if (run.started.empty()) run.started = started_;
-  WriteFile(IndexFile(), ReviewPageHtml(run, Rows(reports)));
+  WriteFileReplacing(IndexFile(), ReviewPageHtml(run, Rows(reports)));
 }
 
 }  // namespace qr2fr::review

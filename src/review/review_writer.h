@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 #include "review/review_row.h"
 
 namespace qr2fr::review {
+
+class PictureWriter;
 
 // Text of 8 points is 11 pixels high here: readable at full size.
 inline constexpr double kReviewDotsPerInch = 96;
@@ -33,6 +36,9 @@ class ReviewWriter {
   // Makes the folder (and its parents); throws std::runtime_error naming it
   // when it cannot be made or written into.
   explicit ReviewWriter(std::filesystem::path folder);
+  ~ReviewWriter();
+  ReviewWriter(const ReviewWriter&) = delete;
+  ReviewWriter& operator=(const ReviewWriter&) = delete;
 
   // Report number order of the run (from 0), converted into document:
   // drawn beside the stored report, its pictures written now, the two sides
@@ -48,7 +54,9 @@ class ReviewWriter {
   // Writes index.html over them (the date is the writer's start unless run
   // gives one). Throws std::runtime_error naming the file when it cannot be
   // written.
-  void Finish(RunDescription run, const std::vector<ReportAccount>& reports) const;
+  // Waits for the pictures still being written first; a report whose
+  // pictures could not be written says why instead.
+  void Finish(RunDescription run, const std::vector<ReportAccount>& reports);
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path IndexFile() const { return folder_ / "index.html"; }
@@ -60,6 +68,7 @@ class ReviewWriter {
   std::filesystem::path folder_;
   std::string started_;
   std::map<std::size_t, Drawing> drawings_;  // by place in the run
+  std::unique_ptr<PictureWriter> pictures_;
 };
 
 }  // namespace qr2fr::review
