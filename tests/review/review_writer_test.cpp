@@ -1,5 +1,6 @@
 // The review folder of a run over the sample reports: pictures as PNG files
 // beside index.html, a score per converted report, a reason for the rest.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -164,6 +165,22 @@ TEST_F(ReviewFolder, TheRowTellsTheOutcomeAtTheEndOfTheRun) {
   EXPECT_EQ(rows[0].outcome, ReportOutcome::Failed);
   EXPECT_EQ(rows[0].detail, account.detail);
   EXPECT_FALSE(rows[0].drawing.pages.empty());
+}
+
+// A picture that cannot be written (here a folder holds its name) leaves
+// the row with the reason instead of a picture, and the score.
+TEST_F(ReviewFolder, APictureThatCannotBeWrittenIsTheRowsReason) {
+  ReviewWriter writer(Review());
+  fs::create_directories(Review() / "0001-invoice-p1.png" / "in-the-way");
+  const std::string stored = Sample("invoice");
+  auto [account, xml] = Convert("invoice", stored);
+  ASSERT_TRUE(writer.Draw(0, "invoice", stored, xml));
+  writer.Finish({}, {account});
+  const std::vector<ReviewRow> rows = writer.Rows({account});
+  EXPECT_THAT(rows[0].drawing.noPicture, testing::HasSubstr("0001-invoice-p1.png"));
+  EXPECT_TRUE(rows[0].drawing.pages.empty());
+  EXPECT_TRUE(rows[0].drawing.difference.has_value());
+  EXPECT_EQ(ReadBytes(writer.IndexFile()).find("<img"), std::string::npos);
 }
 
 // Names with spaces, quotes, slashes and markup give plain file names, one
