@@ -121,7 +121,7 @@ INSPECT = """(async () => {
           shown, decoded,
           scripts: document.scripts.length,
           title: document.title,
-          height: document.documentElement.scrollHeight};
+          height: Math.ceil(document.body.getBoundingClientRect().bottom) + 16};
 })()"""
 
 
@@ -154,6 +154,10 @@ def check(index, screenshot, rows):
         if "exceptionDetails" in page:
             raise RuntimeError("inspecting the page failed: " + json.dumps(page["exceptionDetails"]))
         seen = page["result"]["value"]
+        # The whole page when it is not too long, else its top.
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": 1400, "height": max(600, min(seen["height"], 2400)),
+                      "deviceScaleFactor": 1, "mobile": False}, session=session)
         shot = browser.send("Page.captureScreenshot", {"format": "png"}, session=session)
         screenshot.write_bytes(base64.b64decode(shot["data"]))
     finally:
