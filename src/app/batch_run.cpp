@@ -10,6 +10,7 @@
 #include "app/placeholder_datasets.h"
 #include "app/report_rows.h"
 #include "base/application.h"
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "data/kv_database.h"
@@ -290,7 +291,7 @@ ReportResult TBatchRun::ConvertRow() {
       std::string name = SafeFileName(result.report);
       for (int n = 2; !dryRunNames_.insert(name).second; ++n)
         name = SafeFileName(result.report) + "-" + std::to_string(n);
-      WriteFileReplacing(options.dryRunOutput / (name + ".fr3"), xml);
+      WriteFileAtomically(options.dryRunOutput / (name + ".fr3"), xml);
     }
     showRow(xml);
     return result;
