@@ -41,6 +41,7 @@ inline constexpr std::uint16_t kEmbedded = 257;      // long word length, a comp
 inline constexpr char kBoundParamsEnd[] = "\\";
 inline constexpr std::uint16_t kTitleLength = 256;
 inline constexpr std::uint16_t kPrinterSetupLength = 262;
+inline constexpr std::size_t kPrinterNameWidth = 256;  // a short string in that many bytes
 }  // namespace record
 
 // Offsets in the fixed part of the settings record.
@@ -76,6 +77,16 @@ inline constexpr std::size_t kZoom = 352;        // integer
 inline constexpr std::size_t kFirstLabel = 356;  // integer
 inline constexpr std::size_t kLabelCount = 360;  // integer
 inline constexpr std::size_t kSize = 364;
+
+// The dataset reference: none, named (the name follows the fixed part), or a
+// data source's number from 1 in the low bits with where it is counted
+// (the report's own form, the data modules, the dataset owner) in the top two.
+inline constexpr std::int16_t kNoDataSet = 0;
+inline constexpr std::int16_t kDataSetNamed = -1;
+inline constexpr std::uint16_t kDataSourceNumber = 0x3FFF;
+inline constexpr int kDataSourcePlaceShift = 14;
+inline constexpr std::uint16_t kDataSourceInDataModules = 1;
+inline constexpr std::uint16_t kDataSourceInDatasetOwner = 2;
 }  // namespace settings
 
 }  // namespace qr2fr::stream
