@@ -490,7 +490,8 @@ void TQRepDesigner::Load::AssignDesigner() {
     if (const PropInfo* prop = c.Class().FindProp("DataSet"); prop && ds) {
       try {
         prop->set(c, PropValue(static_cast<TComponent*>(ds)));
-      } catch (const std::exception&) {
+      } catch (const std::invalid_argument&) {
+        // A dataset of a kind the property does not take: it stays empty.
       }
     }
     const std::string ownName = c.Name().substr(kPrefix + kDataSetPart);
@@ -498,6 +499,8 @@ void TQRepDesigner::Load::AssignDesigner() {
       c.SetName("");
       c.SetName(UniqueName(holder, ownName));
     } catch (const EComponentError&) {
+      // Its own name is no identifier here (another code page's letters):
+      // it stays unnamed, as a component read under such a name does.
     }
   }
 }
