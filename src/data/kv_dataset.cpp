@@ -159,9 +159,6 @@ const ClassInfo& TkvDataset::StaticClass() {
   static const ClassInfo info{"TkvDataset", &qr::TDataSet::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TkvDataset::Class() const {
-  return StaticClass();
-}
 
 TkvDataset::TkvDataset() {
   SetDatabase(DefaultDatabase());
