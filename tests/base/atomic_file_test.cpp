@@ -9,27 +9,22 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/temp_folder.h"
 
 namespace qr2fr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadText;
+using testing_support::TempFolder;
 
 void Put(const fs::path& path, const std::string& text, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary) << text;
+  testing_support::WriteText(path, text);
   fs::permissions(path, static_cast<fs::perms>(mode));
 }
 
@@ -51,22 +46,19 @@ std::vector<std::string> Entries(const fs::path& folder) {
 class AtomicFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("qr2fr-atomic-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // Others may pass through it: some cases write as another user.
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     previousUmask_ = ::umask(022);
   }
   void TearDown() override {
     ::umask(previousUmask_);
+    // A folder made read-only would keep its files.
     for (const auto& entry : fs::recursive_directory_iterator(dir_))
       if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all);
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  TempFolder folder_{"qr2fr-atomic"};
+  const fs::path& dir_ = folder_.path();
   mode_t previousUmask_ = 0;
 };
 
@@ -89,7 +81,7 @@ TEST_P(AtomicWrite, PutsTheDataInPlaceAndLeavesNoTemporary) {
   const WriteCase& c = GetParam();
   const fs::path path = c.prepare(dir_);
   WriteFileAtomically(path, "new contents", c.options);
-  EXPECT_EQ(Slurp(dir_ / c.file), "new contents");
+  EXPECT_EQ(ReadText(dir_ / c.file), "new contents");
   EXPECT_EQ(ModeOf(dir_ / c.file), c.mode);
   EXPECT_EQ(Entries(dir_), c.entries);
   if (c.check) c.check(dir_);
@@ -174,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"test.fr3", "victim.txt"},
                               [](const fs::path& dir) {
                                 EXPECT_FALSE(fs::is_symlink(dir / "test.fr3"));
-                                EXPECT_EQ(Slurp(dir / "victim.txt"), "keep");
+                                EXPECT_EQ(ReadText(dir / "victim.txt"), "keep");
                               }}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
@@ -183,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AtomicFileTest, APipeIsWrittenInPlace) {
   const fs::path fifo = dir_ / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  auto reader = std::async(std::launch::async, [&] { return Slurp(fifo); });
+  auto reader = std::async(std::launch::async, [&] { return ReadText(fifo); });
   WriteFileAtomically(fifo, "through the pipe");
   EXPECT_EQ(reader.get(), "through the pipe");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
@@ -207,7 +199,7 @@ TEST_F(AtomicFileTest, ThreadsWritingOneFileLeaveOneWholeVersion) {
   });
   for (int i = 0; i < 20; ++i) WriteFileAtomically(path, b);
   first.get();
-  const std::string result = Slurp(path);
+  const std::string result = ReadText(path);
   EXPECT_TRUE(result == a || result == b);
   EXPECT_EQ(Entries(dir_), std::vector<std::string>{"out.fr3"});
 }
@@ -279,7 +271,7 @@ TEST_P(AtomicWriteFailure, NamesTheTargetAndLeavesEverythingAsItWas) {
   const std::string error = FailureInChild(c.prepareChild, path, c.options);
   EXPECT_EQ(error, std::string(c.error) + " " + path.string() + ": " + c.reason);
   if (c.old)
-    EXPECT_EQ(Slurp(path), c.old);
+    EXPECT_EQ(ReadText(path), c.old);
   else
     EXPECT_FALSE(fs::is_regular_file(path));
   if (fs::exists(folder)) {
