@@ -89,7 +89,8 @@ void ReadCollectionItem(ByteReader& in, int depth, Item& item) {
     ReadPropertiesInto(in, depth + 1, item);
 }
 
-// Reads into value, reusing the room it already has.
+// Reads into value, reusing the room it already has; into Discarded, only
+// goes over it.
 template <class Target>
 void ReadValueInto(ByteReader& in, int depth, Target& value) {
   constexpr bool keep = kKeeps<Target>;
