@@ -10,7 +10,9 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
   unixodbc unixodbc-dev tdsodbc odbc-postgresql sqlite3
   # the PostgreSQL server the tests start, an X server for screenshots, fonts,
   # and an independent dBase reader
-  postgresql xvfb xauth fonts-dejavu-core python3-dbfread)
+  postgresql xvfb xauth fonts-dejavu-core python3-dbfread
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
