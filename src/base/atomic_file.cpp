@@ -162,11 +162,11 @@ void WriteFileAtomically(const fs::path& path, std::string_view data,
   TemporaryFile temp(std::move(tempPath));
   if (mode && ::fchmod(fd.Get(), *mode) != 0) Fail("cannot write", path, errno);
   WriteAll(fd.Get(), data, path);
-  if (::fsync(fd.Get()) != 0) Fail("cannot write", path, errno);
+  if (options.durable && ::fsync(fd.Get()) != 0) Fail("cannot write", path, errno);
   CloseChecked(fd, path);
   if (::rename(temp.Path().c_str(), target.c_str()) != 0) Fail("cannot replace", path, errno);
   temp.Keep();
-  SyncFolder(target.parent_path(), path);
+  if (options.durable) SyncFolder(target.parent_path(), path);
 }
 
 }  // namespace qr2fr

@@ -1,6 +1,7 @@
 // Whole files written so that a crash or a full disk leaves either the old
 // contents or the new, never a mix: the data goes to a hidden temporary file
-// in the target's folder, is flushed to disk, and is renamed over the target.
+// in the target's folder, is flushed to disk, and is renamed over the target,
+// whose folder is flushed in turn.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,11 @@ struct AtomicWriteOptions {
   // default a symbolic link is followed to the file it names, which is
   // replaced, and a device or pipe (/dev/stdout, a FIFO) is written in place.
   bool replaceAnyEntry = false;
+  // False leaves the flushing to the system: for the many files of one run
+  // that the run can make again (a file per converted report), where two
+  // flushes each would take longer than the conversion. Other programs still
+  // never see a partial file.
+  bool durable = true;
 };
 
 // What went wrong, naming the file asked for (never the temporary one) and

@@ -156,7 +156,8 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const fs::path& path) const {
-  WriteFileAtomically(path, Text(), {fs::perms::owner_read | fs::perms::owner_write});
+  WriteFileAtomically(path, Text(),
+                      {.permissions = fs::perms::owner_read | fs::perms::owner_write});
 }
 
 }  // namespace qr2fr

@@ -60,9 +60,13 @@ void WriteDiagnosticReport(std::string_view xml) {
   EnsurePrivateFolder(path.parent_path());
 #endif
   // In a folder of our own nothing else belongs at the name: whatever is
-  // there is replaced, a link included, without being followed.
+  // there is replaced, a link included, without being followed. A copy made
+  // again with every report need not wait for the disk.
   WriteFileAtomically(
-      path, xml, {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, true});
+      path, xml,
+      {.permissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+       .replaceAnyEntry = true,
+       .durable = false});
 }
 
 }  // namespace qr2fr

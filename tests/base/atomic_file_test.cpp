@@ -91,83 +91,92 @@ const fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AtomicWrite,
-    testing::Values(WriteCase{"NewFileGetsWhatTheUmaskLeaves",
-                              [](const fs::path& dir) { return dir / "out.fr3"; },
-                              {},
-                              "out.fr3",
-                              0644,
-                              {"out.fr3"},
-                              {}},
-                    WriteCase{"ReplacedFileKeepsItsPermissions",
-                              [](const fs::path& dir) {
-                                Put(dir / "out.fr3", "older and longer contents", 0640);
-                                return dir / "out.fr3";
-                              },
-                              {},
-                              "out.fr3",
-                              0640,
-                              {"out.fr3"},
-                              {}},
-                    WriteCase{"AskedPermissionsWinOverTheReplacedFile",
-                              [](const fs::path& dir) {
-                                Put(dir / "settings.ini", "old", 0777);
-                                return dir / "settings.ini";
-                              },
-                              {kOwnerOnly, false},
-                              "settings.ini",
-                              0600,
-                              {"settings.ini"},
-                              {}},
-                    WriteCase{"AskedPermissionsForANewFile",
-                              [](const fs::path& dir) { return dir / "settings.ini"; },
-                              {kOwnerOnly, false},
-                              "settings.ini",
-                              0600,
-                              {"settings.ini"},
-                              {}},
-                    WriteCase{"ASymbolicLinkIsFollowedAndStaysALink",
-                              [](const fs::path& dir) {
-                                fs::create_directories(dir / "real");
-                                Put(dir / "real" / "target.fr3", "old", 0604);
-                                fs::create_symlink("real/target.fr3", dir / "link.fr3");
-                                fs::create_symlink("link.fr3", dir / "link2.fr3");
-                                return dir / "link2.fr3";
-                              },
-                              {},
-                              "real/target.fr3",
-                              0604,
-                              {"link.fr3", "link2.fr3", "real"},
-                              [](const fs::path& dir) {
-                                EXPECT_TRUE(fs::is_symlink(dir / "link.fr3"));
-                                EXPECT_TRUE(fs::is_symlink(dir / "link2.fr3"));
-                                EXPECT_EQ(Entries(dir / "real"),
-                                          std::vector<std::string>{"target.fr3"});
-                              }},
-                    WriteCase{
-                        "ADanglingLinkMakesTheFileItNames",
-                        [](const fs::path& dir) {
-                          fs::create_symlink("named.fr3", dir / "link.fr3");
-                          return dir / "link.fr3";
-                        },
-                        {},
-                        "named.fr3",
-                        0644,
-                        {"link.fr3", "named.fr3"},
-                        [](const fs::path& dir) { EXPECT_TRUE(fs::is_symlink(dir / "link.fr3")); }},
-                    WriteCase{"AFileOfItsOwnReplacesAPlantedLinkWithoutFollowingIt",
-                              [](const fs::path& dir) {
-                                Put(dir / "victim.txt", "keep", 0644);
-                                fs::create_symlink("victim.txt", dir / "test.fr3");
-                                return dir / "test.fr3";
-                              },
-                              {kOwnerOnly, true},
-                              "test.fr3",
-                              0600,
-                              {"test.fr3", "victim.txt"},
-                              [](const fs::path& dir) {
-                                EXPECT_FALSE(fs::is_symlink(dir / "test.fr3"));
-                                EXPECT_EQ(ReadText(dir / "victim.txt"), "keep");
-                              }}),
+    testing::Values(
+        WriteCase{"NewFileGetsWhatTheUmaskLeaves",
+                  [](const fs::path& dir) { return dir / "out.fr3"; },
+                  {},
+                  "out.fr3",
+                  0644,
+                  {"out.fr3"},
+                  {}},
+        WriteCase{"ReplacedFileKeepsItsPermissions",
+                  [](const fs::path& dir) {
+                    Put(dir / "out.fr3", "older and longer contents", 0640);
+                    return dir / "out.fr3";
+                  },
+                  {},
+                  "out.fr3",
+                  0640,
+                  {"out.fr3"},
+                  {}},
+        WriteCase{"AskedPermissionsWinOverTheReplacedFile",
+                  [](const fs::path& dir) {
+                    Put(dir / "settings.ini", "old", 0777);
+                    return dir / "settings.ini";
+                  },
+                  {.permissions = kOwnerOnly},
+                  "settings.ini",
+                  0600,
+                  {"settings.ini"},
+                  {}},
+        WriteCase{"LeftToTheSystemToFlush",
+                  [](const fs::path& dir) {
+                    Put(dir / "out.fr3", "old", 0640);
+                    return dir / "out.fr3";
+                  },
+                  {.permissions = std::nullopt, .replaceAnyEntry = false, .durable = false},
+                  "out.fr3",
+                  0640,
+                  {"out.fr3"},
+                  {}},
+        WriteCase{"AskedPermissionsForANewFile",
+                  [](const fs::path& dir) { return dir / "settings.ini"; },
+                  {.permissions = kOwnerOnly},
+                  "settings.ini",
+                  0600,
+                  {"settings.ini"},
+                  {}},
+        WriteCase{"ASymbolicLinkIsFollowedAndStaysALink",
+                  [](const fs::path& dir) {
+                    fs::create_directories(dir / "real");
+                    Put(dir / "real" / "target.fr3", "old", 0604);
+                    fs::create_symlink("real/target.fr3", dir / "link.fr3");
+                    fs::create_symlink("link.fr3", dir / "link2.fr3");
+                    return dir / "link2.fr3";
+                  },
+                  {},
+                  "real/target.fr3",
+                  0604,
+                  {"link.fr3", "link2.fr3", "real"},
+                  [](const fs::path& dir) {
+                    EXPECT_TRUE(fs::is_symlink(dir / "link.fr3"));
+                    EXPECT_TRUE(fs::is_symlink(dir / "link2.fr3"));
+                    EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"target.fr3"});
+                  }},
+        WriteCase{"ADanglingLinkMakesTheFileItNames",
+                  [](const fs::path& dir) {
+                    fs::create_symlink("named.fr3", dir / "link.fr3");
+                    return dir / "link.fr3";
+                  },
+                  {},
+                  "named.fr3",
+                  0644,
+                  {"link.fr3", "named.fr3"},
+                  [](const fs::path& dir) { EXPECT_TRUE(fs::is_symlink(dir / "link.fr3")); }},
+        WriteCase{"AFileOfItsOwnReplacesAPlantedLinkWithoutFollowingIt",
+                  [](const fs::path& dir) {
+                    Put(dir / "victim.txt", "keep", 0644);
+                    fs::create_symlink("victim.txt", dir / "test.fr3");
+                    return dir / "test.fr3";
+                  },
+                  {.permissions = kOwnerOnly, .replaceAnyEntry = true},
+                  "test.fr3",
+                  0600,
+                  {"test.fr3", "victim.txt"},
+                  [](const fs::path& dir) {
+                    EXPECT_FALSE(fs::is_symlink(dir / "test.fr3"));
+                    EXPECT_EQ(ReadText(dir / "victim.txt"), "keep");
+                  }}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // Renaming a temporary file over a pipe or device (such as -o /dev/stdout)
@@ -338,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                                return dir / "out.fr3";
                              },
                              {},
-                             {std::nullopt, true},
+                             {.permissions = std::nullopt, .replaceAnyEntry = true},
                              "cannot replace",
                              "Is a directory",
                              nullptr}),
