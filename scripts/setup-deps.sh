@@ -13,7 +13,9 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
   postgresql xvfb xauth fonts-dejavu-core python3-dbfread
   # the Debian package and the manual pages: dependencies found by
   # dpkg-shlibdeps (which needs file), pages checked with groff and man
-  dpkg-dev file groff-base man-db)
+  dpkg-dev file groff-base man-db
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,9 +45,6 @@ const ClassInfo& TQrFrpConvert::StaticClass() {
   }();
   return info;
 }
-const ClassInfo& TQrFrpConvert::Class() const {
-  return StaticClass();
-}
 
 TQrFrpConvert::TQrFrpConvert() = default;
 TQrFrpConvert::~TQrFrpConvert() = default;

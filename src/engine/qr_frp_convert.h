@@ -49,8 +49,7 @@ class TQrFrpConvert : public TkvReport {
  public:
   TQrFrpConvert();
   ~TQrFrpConvert() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   bool SkipEmptyBands = false;
   bool ShowErrors = false;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/application.h"
+#include "base/rtti.h"
 #include "qrmodel/memory_stream.h"
-#include "qrmodel/qr_class.h"
 #include "qrmodel/qr_data.h"
 #include "qrmodel/qr_report.h"
 #include "stream/byte_stream.h"
@@ -18,11 +18,11 @@ namespace qr2fr::qr {
 
 // The designer's selection handle, created beside it in the same owner.
 class TQRSelectionHandle final : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 class TQRepDesigner final : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ~TQRepDesigner() override;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/component.h"
-#include "qrmodel/qr_class.h"
+#include "base/rtti.h"
 #include "qrmodel/qr_enums.h"
 
 namespace qr2fr::qr {
@@ -15,7 +15,7 @@ namespace qr2fr::qr {
 inline constexpr int kFontPixelsPerInch = 96;
 
 class TFont final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string Name = "Arial";
   int Size = 10;
@@ -31,7 +31,7 @@ class TFont final : public TPersistent {
 };
 
 class TPen final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::int64_t Color = clBlack;
   TPenStyle Style = TPenStyle::psSolid;
@@ -40,14 +40,14 @@ class TPen final : public TPersistent {
 };
 
 class TBrush final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::int64_t Color = clWhite;
   TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
 class TQRFrame final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool DrawTop = false;
   bool DrawBottom = false;
