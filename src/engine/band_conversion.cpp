@@ -10,6 +10,7 @@
 #include "engine/conversion_steps.h"
 #include "engine/expression.h"
 #include "engine/qr_frp_convert.h"
+#include "qrmodel/print_bounds.h"
 #include "runtime/report_dataset_list.h"
 
 namespace qr2fr {
@@ -235,7 +236,7 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   if (!child) target.Top = pass.NextBandTop;
 
   AddFrameMemo(band, target);
-  target.Height = band.Height;
+  target.Height = qr::PrintBoundsOf(band, pass.Zoom).Height;
   pass.NextBandTop += std::round(target.Height);
   if (target.Height == 0) pass.NextBandTop += 1;
   target.StartNewPage = band.ForceNewPage;

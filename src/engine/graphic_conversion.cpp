@@ -9,6 +9,7 @@
 #include "engine/conversion_steps.h"
 #include "engine/expression.h"
 #include "engine/qr_frp_convert.h"
+#include "qrmodel/print_bounds.h"
 
 namespace qr2fr {
 
@@ -29,17 +30,18 @@ void ConvertFilledShape(const qr::TQRShape& shape, TfrxBand& band, const PassSta
 
 // Lines are placed through the middle of the object's box, without the clamp
 // and margin shift of the other views.
-void ConvertLine(const qr::TQRShape& shape, TfrxBand& band) {
+void ConvertLine(const qr::TQRShape& shape, TfrxBand& band, const PassState& pass) {
   auto& view = band.CreateChild<TfrxLineView>();
   view.SetName(shape.Name());
+  const qr::PrintBounds box = qr::PrintBoundsOf(shape, pass.Zoom);
   if (shape.Shape == TQRShapeType::qrsVertLine) {
-    view.Left = shape.Left + shape.Width / 2.0;
-    view.Top = shape.Top;
-    view.Height = shape.Height;
+    view.Left = box.Left + box.Width / 2.0;
+    view.Top = box.Top;
+    view.Height = box.Height;
   } else {
-    view.Left = shape.Left;
-    view.Top = shape.Top + shape.Height / 2.0;
-    view.Width = shape.Width;
+    view.Left = box.Left;
+    view.Top = box.Top + box.Height / 2.0;
+    view.Width = box.Width;
   }
   view.LineColor = static_cast<TColor>(shape.Brush.Color);
 }
@@ -105,7 +107,7 @@ void ConvertShape(const qr::TQRShape& shape, TfrxBand& band, const PassState& pa
       return;
     case TQRShapeType::qrsVertLine:
     case TQRShapeType::qrsHorLine:
-      ConvertLine(shape, band);
+      ConvertLine(shape, band, pass);
       return;
     case TQRShapeType::qrsTopAndBottom:
     case TQRShapeType::qrsRightAndLeft:

@@ -8,6 +8,7 @@
 #include "engine/expression.h"
 #include "engine/graphic_conversion.h"
 #include "engine/qr_frp_convert.h"
+#include "qrmodel/print_bounds.h"
 
 namespace qr2fr {
 
@@ -146,16 +147,17 @@ void SetViewBounds(TfrxView& view, const qr::TCustomPanel& object, const PassSta
   } else {
     view.SetName(object.Name());
   }
-  view.Left = object.Left;
-  view.Top = object.Top;
+  const qr::PrintBounds bounds = qr::PrintBoundsOf(object, pass.Zoom);
+  view.Left = bounds.Left;
+  view.Top = bounds.Top;
   if (view.Top < 0) view.Top = 0;
   if (MetaCast<qr::TDesignQuickReport>(object.Parent()) && pass.PassPage) {
     // Lying on the report, the object was placed from the paper's edge.
     view.Left -= pass.PassPage->LeftMargin * kPixelsPerMillimetre;
     view.Top -= pass.PassPage->TopMargin * kPixelsPerMillimetre;
   }
-  view.Width = object.Width;
-  view.Height = object.Height;
+  view.Width = bounds.Width;
+  view.Height = bounds.Height;
 }
 
 void CopyFrameSides(const qr::TQRFrame& from, TfrxFrame& to) {

@@ -111,6 +111,7 @@ void TQrFrpConvert::BuildReport() {
   page.BottomMargin = qrPage.BottomMargin();
   page.UpdateBandWidths();
   pass.PassPage = &page;
+  pass.Zoom = QRReport().Zoom;
 
   report.ReportOptions.Name = QRReport().ReportTitle;
   report.FileName = QRReport().ReportTitle;

@@ -31,6 +31,7 @@ struct PassState {
   int DataBandCount = 0;
   int GroupHeaderCount = 0;
   int BandIndex = 0;
+  int Zoom = 100;       // the report's, to place objects where they print
   BandScripts Scripts;  // the bands' event procedures, put into the script at the end
 };
 

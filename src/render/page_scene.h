@@ -94,8 +94,8 @@ struct PageScene {
 PageScene BuildScene(const TfrxReportPage& page);
 // Every report page of the report, in order.
 std::vector<PageScene> BuildScenes(const TfrxReport& report);
-// The input model's report: paper, bands and printable objects at their
-// loaded positions, at zoom 100.
+// The input model's report: paper, bands and printable objects where they
+// print (from their stored sizes, whatever the report's zoom).
 PageScene BuildScene(const qr::TQuickRep& report);
 
 // Millimetres to scene pixels.

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qrmodel/geometry.h"
+#include "qrmodel/print_bounds.h"
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_printables.h"
 #include "qrmodel/qr_report.h"
@@ -81,11 +81,7 @@ Frame FrameOf(const TQRFrame& frame) {
 
 class QrSceneBuilder {
  public:
-  explicit QrSceneBuilder(const TQuickRep& report) : report_(report) {
-    const int zoom = report.Zoom > 0 ? report.Zoom : 100;
-    const int ppi = ScreenPixelsPerInch() > 0 ? ScreenPixelsPerInch() : 96;
-    scale_ = kScenePixelsPerInch / ppi * 100.0 / zoom;
-  }
+  explicit QrSceneBuilder(const TQuickRep& report) : report_(report) {}
 
   PageScene Build() {
     const std::vector<double> v = report_.Page.Values();  // tenths of a millimetre
@@ -107,10 +103,11 @@ class QrSceneBuilder {
   }
 
  private:
+  // Where the object prints, whatever zoom the report was designed at.
   QRectF Bounds(const TCustomPanel& panel, QPointF origin) const {
-    return QRectF(origin.x() + Bounded(panel.Left) * scale_,
-                  origin.y() + Bounded(panel.Top) * scale_, Bounded(panel.Width) * scale_,
-                  Bounded(panel.Height) * scale_);
+    const PrintBounds b = PrintBoundsOf(panel, report_.Zoom);
+    return QRectF(origin.x() + Bounded(b.Left), origin.y() + Bounded(b.Top), Bounded(b.Width),
+                  Bounded(b.Height));
   }
 
   void Add(SceneItem item) {
@@ -232,7 +229,7 @@ class QrSceneBuilder {
     item.penColor = shape.Pen.Style == TPenStyle::psClear
                         ? std::nullopt
                         : std::optional<QColor>(ToQColorOr(shape.Pen.Color, Qt::black));
-    item.penWidth = std::clamp(shape.Pen.Width, 0, 100) * scale_;
+    item.penWidth = std::clamp(shape.Pen.Width, 0, 100);
     item.penStyle = PenStyleOf(shape.Pen.Style);
     item.fill = ToQColor(shape.Brush.Color);
     item.brush = BrushOf(shape.Brush.Style);
@@ -267,7 +264,6 @@ class QrSceneBuilder {
   }
 
   const TQuickRep& report_;
-  double scale_ = 1;
   PageScene scene_;
 };
 

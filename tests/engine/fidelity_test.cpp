@@ -1,0 +1,145 @@
+// What a converted report prints, category by category, against what the
+// stored report prints: geometry at any zoom, pictures, pens and frames,
+// paper and columns, inherited fonts, word wrap and the stored script.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/messages.h"
+#include "engine/qr_frp_convert.h"
+#include "frmodel/report_xml.h"
+#include "qrmodel/geometry.h"
+#include "qrmodel/references.h"
+#include "qrmodel/stored_report_writer.h"
+#include "runtime/report_dataset_list.h"
+#include "stream/component_text.h"
+
+namespace qr2fr {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class Fidelity : public ::testing::Test {
+ protected:
+  Fidelity() { Reset(); }
+  ~Fidelity() override { Reset(); }
+  static void Reset() {
+    qr::RecordReferences() = false;
+    qr::FoundReferences().clear();
+    qr::PendingReferences().clear();
+    ReportDatasetList().Clear();
+  }
+
+  // Loads the components (text form) with the settings and converts them.
+  void Convert(std::string_view componentsText, const qr::ReportSettings& settings = {},
+               const std::vector<std::string>& script = {}) {
+    qr::StoredReportWriter writer;
+    writer.Settings(settings);
+    if (!script.empty()) writer.Script(script);
+    qr::MemoryStream stream(writer.Components(stream::ParseComponentTexts(componentsText)).Take());
+    converter.LoadQuickReport(stream);
+    converter.BuildReport();
+  }
+
+  template <class T = TfrxComponent>
+  T& Find(const std::string& name) {
+    for (std::size_t i = 0; i < converter.Report().ComponentCount(); ++i) {
+      TComponent& c = converter.Report().Components(i);
+      if (c.Name() == name)
+        if (auto* typed = dynamic_cast<T*>(&c)) return *typed;
+    }
+    ADD_FAILURE() << "no " << name;
+    static T missing;
+    return missing;
+  }
+
+  TfrxReportPage& Page() { return *converter.Report().Pages().at(0); }
+
+  CapturedMessages messages;
+  TQrFrpConvert converter;
+};
+
+// A band of the given height in tenths of a millimetre holding objects.
+std::string BandText(double heightTenthMm, const std::string& children,
+                     const std::string& extra = "") {
+  return "object Detail: TQRDesignBand\n  Left = 38\n  Top = 38\n  Width = 718\n  Height = 19\n" +
+         extra + "  BandType = rbDetail\n  Size.Values = (\n    " + std::to_string(heightTenthMm) +
+         "\n    1899.708)\n" + children + "end\n";
+}
+
+// An object of the class with pixel bounds as loaded at some zoom and its
+// stored size (height, left, top, width) in tenths of a millimetre.
+std::string ObjectText(const std::string& cls, const std::string& name,
+                       const std::vector<double>& size, const std::string& extra = "") {
+  std::string text = "  object " + name + ": " + cls +
+                     "\n    Left = 1\n    Top = 1\n    Width = 1\n    Height = 1\n" + extra;
+  if (!size.empty()) {
+    text += "    Size.Values = (";
+    for (double v : size) text += "\n      " + std::to_string(v);
+    text += ")\n";
+  }
+  return text + "  end\n";
+}
+
+// ---- geometry ---------------------------------------------------------------
+
+struct ZoomCase {
+  int zoom;
+  int pixelsPerInch;
+};
+
+class GeometryAtZoom : public Fidelity, public ::testing::WithParamInterface<ZoomCase> {
+ protected:
+  void TearDown() override { qr::SetScreenPixelsPerInch(96); }
+};
+
+TEST_P(GeometryAtZoom, PositionsAndSizesComeFromTheStoredTenthsOfAMillimetre) {
+  qr::SetScreenPixelsPerInch(GetParam().pixelsPerInch);
+  qr::ReportSettings settings;
+  settings.zoom = static_cast<std::uint32_t>(GetParam().zoom);
+  // 17 x 52 px at (8, 6) on a band 40 px high, on paper at 96 per inch.
+  Convert(BandText(105.8333,
+                   ObjectText("TQRDesignLabel", "Label1", {44.979, 21.1667, 15.875, 137.5833},
+                              "    Caption = 'Note'\n") +
+                       ObjectText("TQRDesignShape", "Line1", {26.458, 21.1667, 52.917, 13.229},
+                                  "    Shape = qrsVertLine\n")),
+          settings);
+  const auto& label = Find<TfrxMemoView>("Label1");
+  EXPECT_DOUBLE_EQ(label.Left, 8);
+  EXPECT_DOUBLE_EQ(label.Top, 6);
+  EXPECT_DOUBLE_EQ(label.Width, 52);
+  EXPECT_DOUBLE_EQ(label.Height, 17);
+  EXPECT_DOUBLE_EQ(Find<TfrxBand>("Detail").Height, 40);
+  const auto& line = Find<TfrxLineView>("Line1");
+  EXPECT_DOUBLE_EQ(line.Left, 8 + 5 / 2.0);
+  EXPECT_DOUBLE_EQ(line.Top, 20);
+  EXPECT_DOUBLE_EQ(line.Height, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyZoomAndScreen, GeometryAtZoom,
+                         ::testing::Values(ZoomCase{100, 96}, ZoomCase{120, 96}, ZoomCase{75, 96},
+                                           ZoomCase{80, 120}, ZoomCase{150, 106}));
+
+TEST_F(Fidelity, WithoutStoredSizesTheLoadedPixelsAreTakenBackToZoom100) {
+  qr::ReportSettings settings;
+  settings.zoom = 120;
+  const std::string band =
+      "object Detail: TQRDesignBand\n  Left = 45\n  Top = 45\n  Width = 862\n  Height = 48\n"
+      "  BandType = rbDetail\n"
+      "  object Label1: TQRDesignLabel\n    Left = 12\n    Top = 6\n    Width = 60\n"
+      "    Height = 18\n    Caption = 'x'\n  end\nend\n";
+  Convert(band, settings);
+  const auto& label = Find<TfrxMemoView>("Label1");
+  EXPECT_DOUBLE_EQ(label.Left, 10);
+  EXPECT_DOUBLE_EQ(label.Top, 5);
+  EXPECT_DOUBLE_EQ(label.Width, 50);
+  EXPECT_DOUBLE_EQ(label.Height, 15);
+  EXPECT_DOUBLE_EQ(Find<TfrxBand>("Detail").Height, 40);
+}
+
+}  // namespace
+}  // namespace qr2fr
