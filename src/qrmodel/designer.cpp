@@ -441,8 +441,14 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
     }
   }
   auto* control = MetaCast<TControl>(&c);
-  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl)
+  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl) {
     control->SetParent(parentControl);
+    // A control starts with its parent's font, as the component library
+    // places it; stored font values then change that font, not a default.
+    auto* panel = MetaCast<TCustomPanel>(control);
+    if (auto* parentPanel = MetaCast<TCustomPanel>(parentControl); panel && parentPanel)
+      if (panel->ParentFont) panel->Font = parentPanel->Font;
+  }
   if (auto* field = MetaCast<TField>(&c))
     if (auto* ds = MetaCast<TDataSet>(parent)) field->SetDataSet(ds);
 

@@ -141,5 +141,47 @@ TEST_F(Fidelity, WithoutStoredSizesTheLoadedPixelsAreTakenBackToZoom100) {
   EXPECT_DOUBLE_EQ(Find<TfrxBand>("Detail").Height, 40);
 }
 
+// ---- fonts ------------------------------------------------------------------
+
+TEST_F(Fidelity, ControlsTakeTheirParentsFontAndChangeOnlyWhatTheyStore) {
+  const std::string bandFont =
+      "  Font.Charset = ANSI_CHARSET\n  Font.Color = clNavy\n  Font.Height = -11\n"
+      "  Font.Name = 'Arial Narrow'\n  Font.Style = [fsBold]\n  ParentFont = False\n";
+  Convert(BandText(
+      50.27,
+      ObjectText("TQRDesignLabel", "Inherits", {}, "    Caption = 'a'\n") +
+          ObjectText("TQRDesignLabel", "Smaller", {}, "    Caption = 'b'\n    FontSize = 8\n") +
+          ObjectText("TQRDesignLabel", "Own", {},
+                     "    Caption = 'c'\n    Font.Name = 'Courier New'\n"
+                     "    Font.Style = []\n    ParentFont = False\n"),
+      bandFont));
+  const TfrxFont& inherits = Find<TfrxMemoView>("Inherits").Font;
+  EXPECT_EQ(inherits.Name, "Arial Narrow");
+  EXPECT_EQ(inherits.Style, TfrxFont::fsBold);
+  EXPECT_EQ(inherits.Height, -11);
+  EXPECT_EQ(inherits.Color, 0x800000);
+  const TfrxFont& smaller = Find<TfrxMemoView>("Smaller").Font;
+  EXPECT_EQ(smaller.Name, "Arial Narrow");
+  EXPECT_EQ(smaller.Style, TfrxFont::fsBold);
+  EXPECT_EQ(smaller.Height, -11);  // 8 points
+  const TfrxFont& own = Find<TfrxMemoView>("Own").Font;
+  EXPECT_EQ(own.Name, "Courier New");
+  EXPECT_EQ(own.Style, 0);
+  EXPECT_EQ(own.Height, -11);  // the rest still from the band
+}
+
+TEST_F(Fidelity, ABandWithoutAFontOfItsOwnPassesOnTheReportsFont) {
+  qr::ReportSettings settings;
+  settings.fontName = "Tahoma";
+  settings.fontHeight = -16;
+  settings.fontStyle = 2;  // italic
+  Convert(BandText(50.27, ObjectText("TQRDesignLabel", "Label1", {}, "    FontSize = 9\n")),
+          settings);
+  const TfrxFont& font = Find<TfrxMemoView>("Label1").Font;
+  EXPECT_EQ(font.Name, "Tahoma");
+  EXPECT_EQ(font.Style, TfrxFont::fsItalic);
+  EXPECT_EQ(font.Height, -12);
+}
+
 }  // namespace
 }  // namespace qr2fr
