@@ -152,7 +152,8 @@ void BindDataset(TQrFrpConvert& converter, const qr::TQRCustomBand& band, TfrxDa
 // objects.
 void AddFrameMemo(const qr::TQRCustomBand& band, TfrxBand& target) {
   const qr::TQRFrame& frame = band.Frame;
-  const bool framed = frame.AnySide();
+  // A frame drawn with a cleared pen draws nothing.
+  const bool framed = DrawsFrame(frame);
   if (!framed && band.Color == qr::clWhite) return;
   auto& memo = target.CreateChild<TfrxMemoView>();
   memo.Align = TfrxAlign::baClient;
@@ -206,7 +207,8 @@ TfrxFrameStyle PenStyleToFrameStyle(qr::TPenStyle style) {
     case qr::TPenStyle::psDashDotDot:
       return TfrxFrameStyle::fsDashDotDot;
     case qr::TPenStyle::psClear:
-      // A clear pen still comes out visible, drawn double.
+      // Never drawn: a cleared frame or pen gets no sides or no colour
+      // instead (see DrawsFrame).
       return TfrxFrameStyle::fsDouble;
     case qr::TPenStyle::psInsideFrame:
       return TfrxFrameStyle::fsSolid;

@@ -26,6 +26,11 @@ void ConvertPrintable(TQrFrpConvert& converter, TControl& object, TfrxBand& band
 // Names and places a view after its QuickReport object.
 void SetViewBounds(TfrxView& view, const qr::TCustomPanel& object, const PassState& pass);
 void CopyFrameSides(const qr::TQRFrame& from, TfrxFrame& to);
+// The drawn sides with their colour, width and style; a frame drawn with a
+// cleared pen draws nothing.
+void ConvertFrame(const qr::TQRFrame& from, TfrxFrame& to);
+// Whether the frame draws any side at all.
+bool DrawsFrame(const qr::TQRFrame& frame);
 void ApplyMask(const std::string& mask, TfrxMemoView& memo);
 
 }  // namespace qr2fr

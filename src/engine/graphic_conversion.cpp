@@ -1,7 +1,9 @@
 #include "engine/graphic_conversion.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/messages.h"
 #include "base/rtti.h"
@@ -17,7 +19,49 @@ namespace {
 
 using qr::TQRShapeType;
 
-void ConvertFilledShape(const qr::TQRShape& shape, TfrxBand& band, const PassState& pass) {
+bool Cleared(const qr::TPen& pen) {
+  return pen.Style == qr::TPenStyle::psClear;
+}
+
+// The pen as the view's frame draws it: colour, width and style; a cleared
+// pen draws nothing.
+void PenToFrame(const qr::TPen& pen, TfrxFrame& frame) {
+  if (Cleared(pen)) {
+    frame.Color = clNone;
+    return;
+  }
+  frame.Color = static_cast<TColor>(pen.Color);
+  frame.Width = std::max(pen.Width, 1);
+  frame.Style = PenStyleToFrameStyle(pen.Style);
+}
+
+// What the output cannot draw of a shape: a pen mode, and a frame of its own
+// beside the pen when the view's frame carries the pen.
+void AccountShapeLosses(TQrFrpConvert& converter, const qr::TQRShape& shape, bool frameSidesKept) {
+  ObjectLedger& ledger = converter.Ledger();
+  if (shape.Pen.Mode != qr::TPenMode::pmCopy && !Cleared(shape.Pen))
+    ledger.NotKept(shape, "Pen.Mode");
+  const qr::TQRFrame& frame = shape.Frame;
+  if (!DrawsFrame(frame)) return;
+  if (!frameSidesKept) {
+    for (const auto& [drawn, name] : {std::pair{frame.DrawTop, "Frame.DrawTop"},
+                                      std::pair{frame.DrawBottom, "Frame.DrawBottom"},
+                                      std::pair{frame.DrawLeft, "Frame.DrawLeft"},
+                                      std::pair{frame.DrawRight, "Frame.DrawRight"}})
+      if (drawn) ledger.NotKept(shape, name);
+    return;
+  }
+  // The sides are drawn, but with the pen's colour, width and style.
+  const qr::TPen& pen = shape.Pen;
+  if (Cleared(pen) || frame.Color != pen.Color) ledger.NotKept(shape, "Frame.Color");
+  if (Cleared(pen) || std::max(frame.Width, 1) != std::max(pen.Width, 1))
+    ledger.NotKept(shape, "Frame.Width");
+  if (Cleared(pen) || PenStyleToFrameStyle(frame.Style) != PenStyleToFrameStyle(pen.Style))
+    ledger.NotKept(shape, "Frame.Style");
+}
+
+void ConvertFilledShape(TQrFrpConvert& converter, const qr::TQRShape& shape, TfrxBand& band,
+                        const PassState& pass) {
   auto& view = band.CreateChild<TfrxShapeView>();
   view.Shape = shape.Shape == TQRShapeType::qrsCircle ? TfrxShapeKind::skEllipse
                                                       : TfrxShapeKind::skRectangle;
@@ -25,12 +69,14 @@ void ConvertFilledShape(const qr::TQRShape& shape, TfrxBand& band, const PassSta
   view.Color = static_cast<TColor>(shape.Brush.Color);
   view.BrushStyle = static_cast<TfrxBrushStyle>(shape.Brush.Style);
   CopyFrameSides(shape.Frame, view.Frame);
-  if (shape.Pen.Style == qr::TPenStyle::psClear) view.Frame.Style = TfrxFrameStyle::fsDouble;
+  PenToFrame(shape.Pen, view.Frame);
+  AccountShapeLosses(converter, shape, true);
 }
 
 // Lines are placed through the middle of the object's box, without the clamp
 // and margin shift of the other views.
-void ConvertLine(const qr::TQRShape& shape, TfrxBand& band, const PassState& pass) {
+void ConvertLine(TQrFrpConvert& converter, const qr::TQRShape& shape, TfrxBand& band,
+                 const PassState& pass) {
   auto& view = band.CreateChild<TfrxLineView>();
   view.SetName(shape.Name());
   const qr::PrintBounds box = qr::PrintBoundsOf(shape, pass.Zoom);
@@ -44,16 +90,28 @@ void ConvertLine(const qr::TQRShape& shape, TfrxBand& band, const PassState& pas
     view.Width = box.Width;
   }
   view.LineColor = static_cast<TColor>(shape.Brush.Color);
+  PenToFrame(shape.Pen, view.Frame);
+  AccountShapeLosses(converter, shape, false);
 }
 
-void ConvertFramedMemo(const qr::TQRShape& shape, TfrxBand& band, const PassState& pass) {
+void ConvertFramedMemo(TQrFrpConvert& converter, const qr::TQRShape& shape, TfrxBand& band,
+                       const PassState& pass) {
   auto& memo = band.CreateChild<TfrxMemoView>();
-  memo.Frame.Typ = shape.Shape == TQRShapeType::qrsTopAndBottom
-                       ? TfrxFrame::ftTop | TfrxFrame::ftBottom
-                       : TfrxFrame::ftLeft | TfrxFrame::ftRight;
+  if (!Cleared(shape.Pen)) {
+    memo.Frame.Typ = shape.Shape == TQRShapeType::qrsTopAndBottom
+                         ? TfrxFrame::ftTop | TfrxFrame::ftBottom
+                         : TfrxFrame::ftLeft | TfrxFrame::ftRight;
+    PenToFrame(shape.Pen, memo.Frame);
+  }
   memo.SetName(shape.Name());
   SetViewBounds(memo, shape, pass);
-  memo.Color = static_cast<TColor>(shape.Brush.Color);
+  if (shape.Brush.Style == qr::TBrushStyle::bsClear) {
+    memo.Color = clNone;
+  } else {
+    memo.Color = static_cast<TColor>(shape.Brush.Color);
+    memo.BrushStyle = static_cast<TfrxBrushStyle>(shape.Brush.Style);
+  }
+  AccountShapeLosses(converter, shape, false);
 }
 
 void SetStretch(TfrxPictureView& view, bool stretch) {
@@ -99,19 +157,20 @@ double WideBarRatioOf(qr::TBarCodeRatio ratio) {
 
 }  // namespace
 
-void ConvertShape(const qr::TQRShape& shape, TfrxBand& band, const PassState& pass) {
+void ConvertShape(TQrFrpConvert& converter, const qr::TQRShape& shape, TfrxBand& band,
+                  const PassState& pass) {
   switch (shape.Shape) {
     case TQRShapeType::qrsRectangle:
     case TQRShapeType::qrsCircle:
-      ConvertFilledShape(shape, band, pass);
+      ConvertFilledShape(converter, shape, band, pass);
       return;
     case TQRShapeType::qrsVertLine:
     case TQRShapeType::qrsHorLine:
-      ConvertLine(shape, band, pass);
+      ConvertLine(converter, shape, band, pass);
       return;
     case TQRShapeType::qrsTopAndBottom:
     case TQRShapeType::qrsRightAndLeft:
-      ConvertFramedMemo(shape, band, pass);
+      ConvertFramedMemo(converter, shape, band, pass);
       return;
   }
 }
@@ -122,7 +181,7 @@ void ConvertImage(const qr::TQRImage& image, TfrxBand& band, const PassState& pa
   view.Center = image.Center;
   SetStretch(view, image.Stretch);
   SetViewBounds(view, image, pass);
-  CopyFrameSides(image.Frame, view.Frame);
+  ConvertFrame(image.Frame, view.Frame);
 }
 
 void ConvertDBImage(TQrFrpConvert& converter, const qr::TQRDesignDBImage& image, TfrxBand& band,
@@ -131,7 +190,7 @@ void ConvertDBImage(TQrFrpConvert& converter, const qr::TQRDesignDBImage& image,
   view.Center = image.Center;
   SetStretch(view, image.Stretch);
   SetViewBounds(view, image, pass);
-  CopyFrameSides(image.Frame, view.Frame);
+  ConvertFrame(image.Frame, view.Frame);
   const qr::TDataSet* dataset = image.DataSet.get();
   if (!dataset) dataset = converter.QRReport().DataSet.get();
   if (!dataset) return;
@@ -145,6 +204,7 @@ void ConvertDBImage(TQrFrpConvert& converter, const qr::TQRDesignDBImage& image,
 void ConvertRichText(const qr::TQRRichText& rich, TfrxBand& band, const PassState& pass) {
   auto& view = band.CreateChild<TfrxRichView>();
   SetViewBounds(view, rich, pass);
+  ConvertFrame(rich.Frame, view.Frame);
   if (rich.AutoStretch) {
     view.StretchMode = TfrxStretchMode::smActualHeight;
     if (auto* dataBand = MetaCast<TfrxDataBand>(&band)) dataBand->Stretched = true;
@@ -158,7 +218,7 @@ void ConvertBarcode(TQrFrpConvert& converter, const qr::TBarCode& barcode, TfrxB
   SetViewBounds(view, barcode, pass);
   view.Text = barcode.Text;
   view.Color = static_cast<TColor>(barcode.Color);
-  CopyFrameSides(barcode.Frame, view.Frame);
+  ConvertFrame(barcode.Frame, view.Frame);
   view.SetFont(ConvertFont(barcode.Font));
   view.WideBarRatio = WideBarRatioOf(barcode.Ratio);
   view.BarColor = static_cast<TColor>(barcode.fgColor);

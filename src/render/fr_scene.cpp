@@ -147,7 +147,7 @@ SceneItem ViewItem(const TfrxView& view, QPointF origin) {
     item.kind = ItemKind::Line;
     const QRectF r = item.rect;
     item.line = QLineF(r.topLeft(), r.bottomRight());
-    item.penColor = ToQColorOr(view.Frame.Color, Qt::black);
+    item.penColor = ToQColor(view.Frame.Color);  // none: a cleared pen
     item.penWidth = item.frame.width;
     item.penStyle = item.frame.style;
     item.frame.sides = 0;

@@ -183,5 +183,126 @@ TEST_F(Fidelity, ABandWithoutAFontOfItsOwnPassesOnTheReportsFont) {
   EXPECT_EQ(font.Height, -12);
 }
 
+// ---- pens, brushes, frames and backgrounds ------------------------------------
+
+struct PenCase {
+  std::string style;  // as stored; empty: the default solid pen
+  int width;
+  TfrxFrameStyle frameStyle;
+};
+
+class PenOfShapes : public Fidelity, public ::testing::WithParamInterface<PenCase> {};
+
+TEST_P(PenOfShapes, ColourWidthAndStyleReachTheViewsFrame) {
+  const PenCase& c = GetParam();
+  std::string pen = "    Pen.Color = clRed\n    Pen.Width = " + std::to_string(c.width) + "\n";
+  if (!c.style.empty()) pen += "    Pen.Style = " + c.style + "\n";
+  Convert(BandText(
+      105.83,
+      ObjectText("TQRDesignShape", "Box", {}, pen) +
+          ObjectText("TQRDesignShape", "Line", {}, pen + "    Shape = qrsHorLine\n") +
+          ObjectText("TQRDesignShape", "Sides", {}, pen + "    Shape = qrsTopAndBottom\n")));
+  for (const TfrxView* view : std::initializer_list<const TfrxView*>{
+           &Find<TfrxShapeView>("Box"), &Find<TfrxLineView>("Line"),
+           &Find<TfrxMemoView>("Sides")}) {
+    SCOPED_TRACE(view->Name());
+    EXPECT_EQ(view->Frame.Color, clRed);
+    EXPECT_EQ(view->Frame.Width, c.width);
+    EXPECT_EQ(view->Frame.Style, c.frameStyle);
+  }
+  EXPECT_EQ(Find<TfrxMemoView>("Sides").Frame.Typ, TfrxFrame::ftTop | TfrxFrame::ftBottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyleAndWidth, PenOfShapes,
+                         ::testing::Values(PenCase{"", 1, TfrxFrameStyle::fsSolid},
+                                           PenCase{"psDot", 1, TfrxFrameStyle::fsDot},
+                                           PenCase{"psDash", 2, TfrxFrameStyle::fsDash},
+                                           PenCase{"psDashDot", 3, TfrxFrameStyle::fsDashDot},
+                                           PenCase{"psDashDotDot", 2, TfrxFrameStyle::fsDashDotDot},
+                                           PenCase{"psInsideFrame", 4, TfrxFrameStyle::fsSolid},
+                                           PenCase{"psSolid", 8, TfrxFrameStyle::fsSolid}));
+
+TEST_F(Fidelity, AClearedPenOrBrushDrawsNothing) {
+  const std::string cleared = "    Pen.Style = psClear\n    Brush.Style = bsClear\n";
+  Convert(BandText(
+      105.83,
+      ObjectText("TQRDesignShape", "Box", {}, cleared) +
+          ObjectText("TQRDesignShape", "Line", {}, cleared + "    Shape = qrsVertLine\n") +
+          ObjectText("TQRDesignShape", "Sides", {}, cleared + "    Shape = qrsRightAndLeft\n")));
+  const auto& box = Find<TfrxShapeView>("Box");
+  EXPECT_EQ(box.Frame.Color, clNone);
+  EXPECT_EQ(box.BrushStyle, TfrxBrushStyle::bsClear);
+  EXPECT_EQ(Find<TfrxLineView>("Line").Frame.Color, clNone);
+  const auto& sides = Find<TfrxMemoView>("Sides");
+  EXPECT_EQ(sides.Frame.Typ, 0);
+  EXPECT_EQ(sides.Color, clNone);
+  const std::string xml = SaveReportToXml(converter.Report());
+  EXPECT_THAT(xml, Not(HasSubstr("fsDouble")));
+}
+
+TEST_F(Fidelity, TextObjectsAndImagesKeepTheirFrameSides) {
+  const std::string frame =
+      "    Frame.Color = clBlue\n    Frame.DrawBottom = True\n    Frame.Width = 2\n"
+      "    Frame.Style = psDot\n";
+  const std::string allSides =
+      "    Frame.DrawTop = True\n    Frame.DrawBottom = True\n    Frame.DrawLeft = True\n"
+      "    Frame.DrawRight = True\n";
+  Convert(BandText(
+      105.83,
+      ObjectText("TQRDesignLabel", "Label1", {}, frame + "    Caption = 'x'\n") +
+          ObjectText("TQRDesignExpr", "Expr1", {}, allSides + "    Expression = '1'\n") +
+          ObjectText("TQRDesignImage", "Image1", {}, frame) +
+          ObjectText("TQRDesignLabel", "Cleared", {}, allSides + "    Frame.Style = psClear\n")));
+  for (const std::string name : {"Label1", "Image1"}) {
+    const auto& view = Find<TfrxView>(name);
+    EXPECT_EQ(view.Frame.Typ, TfrxFrame::ftBottom) << name;
+    EXPECT_EQ(view.Frame.Color, 0xFF0000) << name;
+    EXPECT_EQ(view.Frame.Width, 2) << name;
+    EXPECT_EQ(view.Frame.Style, TfrxFrameStyle::fsDot) << name;
+  }
+  EXPECT_EQ(Find<TfrxMemoView>("Expr1").Frame.Typ, 15);
+  EXPECT_EQ(Find<TfrxMemoView>("Cleared").Frame.Typ, 0);
+}
+
+struct BackgroundCase {
+  std::string cls;
+  std::string stored;
+  TColor color;
+};
+
+class BackgroundOfText : public Fidelity, public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(BackgroundOfText, ColourKeptUnlessTransparent) {
+  Convert(BandText(105.83, ObjectText(GetParam().cls, "Text1", {}, GetParam().stored)));
+  EXPECT_EQ(Find<TfrxMemoView>("Text1").Color, GetParam().color);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LabelsIncluded, BackgroundOfText,
+    ::testing::Values(
+        BackgroundCase{"TQRDesignLabel", "    Color = clYellow\n", 0x00FFFF},
+        BackgroundCase{"TQRLabel", "    Color = 15395562\n", 15395562},
+        BackgroundCase{"TQRDesignLabel", "    Color = clYellow\n    Transparent = True\n", clNone},
+        BackgroundCase{"TQRDesignLabel", "    Color = clWhite\n", clNone},
+        BackgroundCase{"TQRDesignExpr", "    Color = clSilver\n", 0xC0C0C0},
+        BackgroundCase{"TQRDesignExpr", "    Color = clSilver\n    Transparent = True\n", clNone},
+        BackgroundCase{"TQRDesignSysdata", "    Color = clWhite\n", clWhite}));
+
+TEST_F(Fidelity, WhatAShapeCannotCarryIsNamedInTheAccount) {
+  Convert(BandText(105.83, ObjectText("TQRDesignShape", "Box", {},
+                                      "    Pen.Mode = pmXor\n    Pen.Color = clBlack\n"
+                                      "    Frame.DrawTop = True\n    Frame.Color = clRed\n") +
+                               ObjectText("TQRDesignShape", "Line", {},
+                                          "    Shape = qrsHorLine\n    Frame.DrawLeft = True\n")));
+  std::vector<NotKeptProperty> box, line;
+  for (const AccountedObject& o : converter.AccountedObjects()) {
+    if (o.name == "Box") box = o.notKept;
+    if (o.name == "Line") line = o.notKept;
+  }
+  EXPECT_THAT(box, ::testing::ElementsAre(NotKeptProperty{"Pen.Mode", "pmXor"},
+                                          NotKeptProperty{"Frame.Color", "clRed"}));
+  EXPECT_THAT(line, ::testing::ElementsAre(NotKeptProperty{"Frame.DrawLeft", "True"}));
+}
+
 }  // namespace
 }  // namespace qr2fr
