@@ -1,8 +1,10 @@
 #include "engine/graphic_conversion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/messages.h"
@@ -114,6 +116,31 @@ void ConvertFramedMemo(TQrFrpConvert& converter, const qr::TQRShape& shape, Tfrx
   AccountShapeLosses(converter, shape, false);
 }
 
+// The picture view's picture as report documents embed it: a property
+// "Data" holding, as a binary value, the graphic as the stored report held it
+// (class name, then the graphic's own stream form), in hexadecimal digits.
+std::string PicturePropData(const std::string& graphic) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string bytes =
+      "\x04"
+      "Data"
+      "\x0A";
+  const auto length = static_cast<std::uint32_t>(graphic.size());
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(length >> shift));
+  std::string hex;
+  hex.reserve((bytes.size() + graphic.size()) * 2);
+  auto append = [&hex](std::string_view part) {
+    for (const char c : part) {
+      const auto b = static_cast<unsigned char>(c);
+      hex.push_back(kDigits[b >> 4]);
+      hex.push_back(kDigits[b & 15]);
+    }
+  };
+  append(bytes);
+  append(graphic);
+  return hex;
+}
+
 void SetStretch(TfrxPictureView& view, bool stretch) {
   view.Stretched = stretch;
   if (stretch) view.KeepAspectRatio = false;
@@ -182,6 +209,7 @@ void ConvertImage(const qr::TQRImage& image, TfrxBand& band, const PassState& pa
   SetStretch(view, image.Stretch);
   SetViewBounds(view, image, pass);
   ConvertFrame(image.Frame, view.Frame);
+  if (!image.Picture.Empty()) view.PictureData = PicturePropData(image.Picture.Data);
 }
 
 void ConvertDBImage(TQrFrpConvert& converter, const qr::TQRDesignDBImage& image, TfrxBand& band,

@@ -9,6 +9,7 @@
 #include "render/barcode_pattern.h"
 #include "render/colors.h"
 #include "render/page_scene.h"
+#include "render/picture_data.h"
 #include "render/rtf_text.h"
 #include "render/scene_text.h"
 
@@ -189,7 +190,9 @@ class QrSceneBuilder {
       DescribeShape(*shape, item);
     } else if (const auto* image = dynamic_cast<const TQRImage*>(&object)) {
       item.kind = ItemKind::Picture;
+      item.picture = DecodeStoredGraphic(image->Picture.Data);
       item.stretch = image->Stretch;
+      item.keepAspect = false;
       item.center = image->Center;
     } else if (const auto* dbImage = dynamic_cast<const TQRDBImage*>(&object)) {
       item.kind = ItemKind::Picture;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,58 @@ TEST_F(Fidelity, WhatAShapeCannotCarryIsNamedInTheAccount) {
                                           NotKeptProperty{"Frame.Color", "clRed"}));
   EXPECT_THAT(line, ::testing::ElementsAre(NotKeptProperty{"Frame.DrawLeft", "True"}));
 }
+
+// ---- pictures -----------------------------------------------------------------
+
+// Hex digits of a stored graphic: class name, 32-bit size, the bytes.
+std::string GraphicHex(const std::string& className, const std::string& bytesHex) {
+  char head[16];
+  std::string hex;
+  std::snprintf(head, sizeof head, "%02X", static_cast<unsigned>(className.size()));
+  hex += head;
+  for (unsigned char c : className) {
+    std::snprintf(head, sizeof head, "%02X", c);
+    hex += head;
+  }
+  const auto size = static_cast<std::uint32_t>(bytesHex.size() / 2);
+  std::snprintf(head, sizeof head, "%02X%02X%02X%02X", size & 0xFF, (size >> 8) & 0xFF,
+                (size >> 16) & 0xFF, size >> 24);
+  return hex + head + bytesHex;
+}
+
+struct PictureCase {
+  std::string graphicClass;
+  std::string bytesHex;
+};
+
+class PictureOfImage : public Fidelity, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PictureOfImage, IsEmbeddedAsStored) {
+  const std::string graphic = GraphicHex(GetParam().graphicClass, GetParam().bytesHex);
+  Convert(
+      BandText(105.83, ObjectText("TQRDesignImage", "Logo", {},
+                                  "    Picture.Data = {" + graphic + "}\n    Stretch = True\n") +
+                           ObjectText("TQRDesignDBImage", "Photo", {},
+                                      "    DataSet = qPeople\n    DataField = 'PHOTO'\n")));
+  const auto& logo = Find<TfrxPictureView>("Logo");
+  char length[16];
+  const auto size = static_cast<std::uint32_t>(graphic.size() / 2);
+  std::snprintf(length, sizeof length, "%02X%02X%02X%02X", size & 0xFF, (size >> 8) & 0xFF,
+                (size >> 16) & 0xFF, size >> 24);
+  EXPECT_EQ(logo.PictureData, std::string("04446174610A") + length + graphic);
+  EXPECT_TRUE(logo.Stretched);
+  EXPECT_TRUE(Find<TfrxPictureView>("Photo").PictureData.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BitmapJpegAndOthers, PictureOfImage,
+    ::testing::Values(
+        // A 1 x 1 bitmap, one red pixel.
+        PictureCase{"TBitmap",
+                    "424D3A000000000000003600000028000000010000000100000001001800000000000400"
+                    "0000130B0000130B000000000000000000000000FF00"},
+        PictureCase{"TJPEGImage", "FFD8FFE000104A46494600010100000100010000FFD9"},
+        PictureCase{"TMetafile", "0100000084000000"}));
 
 }  // namespace
 }  // namespace qr2fr

@@ -5,15 +5,20 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_report.h"
+#include "qrmodel/qr_bands.h"
+#include "qrmodel/qr_printables.h"
+#include "qrmodel/qr_report.h"
 #include "render/colors.h"
 #include "render/gui_environment.h"
 #include "render/page_output.h"
 #include "render/page_scene.h"
+#include "render/picture_data.h"
 #include "render/scene_painter.h"
 
 namespace qr2fr::render {
@@ -329,6 +334,49 @@ TEST(Renderer, FieldReferencesAreShownAsWritten) {
   const PageScene scene = BuildScene(f.page);
   EXPECT_EQ(scene.items.back().text.toStdString(), "[QRY.\"NAME\"]");
 }
+
+// A graphic as a stored report holds it: class name, size, the file's bytes.
+std::string StoredGraphic(const QImage& image, const char* format, const char* className) {
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  std::string graphic(1, static_cast<char>(std::strlen(className)));
+  graphic += className;
+  for (int i = 0; i < 4; ++i) graphic.push_back(static_cast<char>((file.size() >> (8 * i)) & 0xFF));
+  return graphic + file.toStdString();
+}
+
+class StoredPicture : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(StoredPicture, DrawsOnTheStoredSideAsOnTheConvertedSide) {
+  QImage red(16, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const std::string graphic = StoredGraphic(red, GetParam().first, GetParam().second);
+  EXPECT_FALSE(DecodeStoredGraphic(graphic).isNull());
+
+  qr::TQuickRep report;
+  auto& band = report.Create<qr::TQRBand>();
+  band.SetParent(&report);
+  band.Top = 38;
+  band.Height = 100;
+  band.Width = 700;
+  auto& image = report.Create<qr::TQRImage>();
+  image.SetParent(&band);
+  image.Left = 10;
+  image.Width = 64;
+  image.Height = 32;
+  image.Stretch = true;
+  image.Picture.Data = graphic;
+  const PageScene scene = BuildScene(report);
+  const QImage page = RenderPage(scene, 96, kBare);
+  const QRectF where(10, 38, 64, 32);
+  EXPECT_EQ(InsideFailing(page, where, 1.5, IsRed), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, StoredPicture,
+                         testing::Values(std::pair{"BMP", "TBitmap"},
+                                         std::pair{"JPEG", "TJPEGImage"}));
 
 TEST(Colors, PlatformValuesBecomeQtColours) {
   EXPECT_EQ(ToQColor(0x0000FF)->rgb(), QColor(255, 0, 0).rgb());
