@@ -60,13 +60,6 @@ const ClassInfo& TBrush::StaticClass() {
   return info;
 }
 
-std::string TPicture::GraphicClass() const {
-  if (Data.empty()) return std::string();
-  const std::size_t length = static_cast<unsigned char>(Data[0]);
-  if (length == 0 || length >= Data.size()) return std::string();
-  return Data.substr(1, length);
-}
-
 const ClassInfo& TPicture::StaticClass() {
   // Its one value, Data, is binary: the property loader sets it directly.
   static const ClassInfo info = PersistentClass("TPicture", {});

@@ -56,9 +56,6 @@ class TPicture final : public TPersistent {
   std::string Data;
 
   bool Empty() const { return Data.empty(); }
-  // The graphic's class name ("TBitmap", "TJPEGImage"); empty when the data
-  // does not begin with one.
-  std::string GraphicClass() const;
 };
 
 class TQRFrame final : public TPersistent {
