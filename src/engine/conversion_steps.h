@@ -6,12 +6,15 @@
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_enums.h"
 #include "qrmodel/qr_printables.h"
+#include "qrmodel/qr_report.h"
 
 namespace qr2fr {
 
 class TQrFrpConvert;
 struct PassState;
 
+// Orientation, margins, paper and columns of the report's page.
+void SetUpPage(const qr::TQuickRep& report, TfrxReportPage& page);
 // One QuickReport band into one band on pass.PassPage, with its objects.
 void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& pass);
 // The wrapper in ReportDatasetList whose DataSet is that very object.

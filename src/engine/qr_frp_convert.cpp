@@ -99,17 +99,7 @@ void TQrFrpConvert::BuildReport() {
 
   auto& page = report.CreateChild<TfrxReportPage>();
   page.CreateUniqueName();
-  const qr::TQRPage& qrPage = QRReport().Page;
-  page.SetOrientation(qrPage.Orientation == qr::TPrinterOrientation::poLandscape
-                          ? TfrxOrientation::poLandscape
-                          : TfrxOrientation::poPortrait);
-  // Read in the report's own unit and stored unchanged: the library takes
-  // them as millimetres.
-  page.LeftMargin = qrPage.LeftMargin();
-  page.RightMargin = qrPage.RightMargin();
-  page.TopMargin = qrPage.TopMargin();
-  page.BottomMargin = qrPage.BottomMargin();
-  page.UpdateBandWidths();
+  SetUpPage(QRReport(), page);
   pass.PassPage = &page;
   pass.Zoom = QRReport().Zoom;
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -357,6 +358,78 @@ INSTANTIATE_TEST_SUITE_P(
                     "0000130B0000130B000000000000000000000000FF00"},
         PictureCase{"TJPEGImage", "FFD8FFE000104A46494600010100000100010000FFD9"},
         PictureCase{"TMetafile", "0100000084000000"}));
+
+// ---- paper and columns --------------------------------------------------------
+
+struct PaperCase {
+  std::string description;
+  std::uint8_t paperSize;  // ordinal: 1 Letter, 8 A3, 9 A4, 0 Default, 27 Custom
+  std::uint8_t orientation;
+  std::uint8_t units;  // 0 millimetres, 1 inches
+  double width, length;
+  int code;
+  double paperWidth, paperHeight;
+};
+
+class PaperOfPage : public Fidelity, public ::testing::WithParamInterface<PaperCase> {};
+
+TEST_P(PaperOfPage, NamedSizesGetTheirCodeOthersTheirDimensions) {
+  const PaperCase& c = GetParam();
+  qr::ReportSettings settings;
+  settings.paperSize = c.paperSize;
+  settings.orientation = c.orientation;
+  settings.units = c.units;
+  settings.width = c.width;
+  settings.length = c.length;
+  settings.leftMargin = settings.rightMargin = settings.topMargin = settings.bottomMargin = 0.5;
+  Convert(BandText(105.83, ""), settings);
+  EXPECT_EQ(Page().PaperSize, c.code);
+  EXPECT_NEAR(Page().PaperWidth, c.paperWidth, 1e-9);
+  EXPECT_NEAR(Page().PaperHeight, c.paperHeight, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedCustomAndDefault, PaperOfPage,
+    ::testing::Values(PaperCase{"A4", 9, 0, 0, 210, 297, 9, 210, 297},
+                      PaperCase{"A3", 8, 0, 0, 297, 420, 8, 297, 420},
+                      PaperCase{"A3 landscape", 8, 1, 0, 420, 297, 8, 420, 297},
+                      PaperCase{"Letter", 1, 0, 1, 8.5, 11, 1, 215.9, 279.4},
+                      PaperCase{"A5 whatever stored", 11, 0, 0, 100, 100, 11, 148, 210},
+                      PaperCase{"custom", 27, 0, 0, 100, 150, 256, 100, 150},
+                      PaperCase{"custom in inches", 27, 0, 1, 4, 6, 256, 101.6, 152.4},
+                      PaperCase{"custom landscape", 27, 1, 0, 150, 100, 256, 150, 100},
+                      PaperCase{"default of A4 size", 0, 0, 0, 210, 297, 9, 210, 297},
+                      PaperCase{"default of another size", 0, 0, 0, 285.5, 152.4, 256, 285.5,
+                                152.4},
+                      PaperCase{"custom without a size", 27, 0, 0, 0, 0, 9, 210, 297}),
+    [](const auto& info) {
+      std::string name = info.param.description;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST_F(Fidelity, PageColumnsAndTheSpaceBetweenThemAreCarried) {
+  qr::ReportSettings settings;
+  settings.columns = 2;
+  settings.columnSpace = 10;
+  settings.leftMargin = settings.rightMargin = 10;
+  Convert(BandText(105.83, ""), settings);
+  EXPECT_EQ(Page().Columns, 2);
+  EXPECT_DOUBLE_EQ(Page().ColumnWidth, 90);  // (210 - 20 - 10) / 2
+  EXPECT_EQ(Page().ColumnPositions, (std::vector<std::string>{"0", "100"}));
+
+  Fidelity::Reset();
+  TQrFrpConvert single;
+  qr::MemoryStream stream(qr::StoredReportWriter()
+                              .Settings({})
+                              .Components(stream::ParseComponentTexts(BandText(105.83, "")))
+                              .Take());
+  single.LoadQuickReport(stream);
+  single.BuildReport();
+  EXPECT_EQ(single.Report().Pages().at(0)->Columns, 0);
+  EXPECT_TRUE(single.Report().Pages().at(0)->ColumnPositions.empty());
+}
 
 }  // namespace
 }  // namespace qr2fr
