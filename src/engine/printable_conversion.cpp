@@ -91,6 +91,9 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
     memo.Color = clRed;
     memo.Description = text.error;
   }
+  // Memos, expressions and the rest wrap as stored; a label's wrapping is
+  // not read (a designer label grows with its text instead).
+  if (!isLabel) memo.WordWrap = label.WordWrap;
   memo.AutoWidth = label.AutoSize || MetaCast<qr::TQRDesignLabel>(&label) != nullptr;
   memo.HAlign = HAlignOf(label.Alignment);
 

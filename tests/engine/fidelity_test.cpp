@@ -431,5 +431,22 @@ TEST_F(Fidelity, PageColumnsAndTheSpaceBetweenThemAreCarried) {
   EXPECT_TRUE(single.Report().Pages().at(0)->ColumnPositions.empty());
 }
 
+// ---- word wrap ------------------------------------------------------------------
+
+TEST_F(Fidelity, MemosAndOtherTextsWrapAsStored) {
+  Convert(BandText(
+      105.83,
+      ObjectText("TQRDesignMemo", "NoWrap", {},
+                 "    Lines.Strings = (\n      'a long line')\n    WordWrap = False\n") +
+          ObjectText("TQRDesignMemo", "Wraps", {}, "    WordWrap = True\n") +
+          ObjectText("TQRDesignExpr", "Expr", {}, "    Expression = '1'\n    WordWrap = False\n") +
+          ObjectText("TQRDesignSysdata", "Sys", {}, "    WordWrap = False\n")));
+  EXPECT_FALSE(Find<TfrxMemoView>("NoWrap").WordWrap);
+  EXPECT_TRUE(Find<TfrxMemoView>("Wraps").WordWrap);
+  EXPECT_FALSE(Find<TfrxMemoView>("Expr").WordWrap);
+  EXPECT_FALSE(Find<TfrxMemoView>("Sys").WordWrap);
+  EXPECT_THAT(SaveReportToXml(converter.Report()), HasSubstr("WordWrap=\"False\""));
+}
+
 }  // namespace
 }  // namespace qr2fr
