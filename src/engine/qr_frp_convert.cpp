@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "base/rtti.h"
+#include "base/text.h"
 #include "engine/conversion_steps.h"
 #include "engine/diagnostic_file.h"
 #include "engine/field_table.h"
@@ -126,12 +127,33 @@ void TQrFrpConvert::BuildReport() {
     ConvertBand(*this, *bands[i].band, pass);
   }
   pass.Scripts.InsertAtTop(report.ScriptText);
+  reportNotes_.clear();
+  KeepStoredScript();
   accounted_ = ledger_.Settle(HolderForm());
 
   // Copy: adding a dataset cannot add names, but the list is not ours to walk
   // while others change it.
   const auto used = usedDatasets_.Items();
   for (const auto& [name, fields] : used) AddReportDataset(FindModuleDataset(name));
+}
+
+void TQrFrpConvert::KeepStoredScript() {
+  const std::vector<std::string>& stored = Designer().Script;
+  const bool blank = std::all_of(stored.begin(), stored.end(),
+                                 [](const std::string& line) { return Trim(line).empty(); });
+  if (blank) return;
+  // Its language is not the output's: kept for an engineer to port, as
+  // comments that the script engine passes over.
+  std::vector<std::string> block;
+  block.reserve(stored.size() + 2);
+  block.emplace_back("// The stored report's script, not converted:");
+  for (const std::string& line : stored)
+    block.push_back(line.empty() ? std::string("//") : "// " + line);
+  block.emplace_back();
+  std::vector<std::string>& script = Report().ScriptText;
+  script.insert(script.begin(), block.begin(), block.end());
+  reportNotes_.push_back("script not converted: " + std::to_string(stored.size()) +
+                         (stored.size() == 1 ? " line" : " lines") + " kept as a comment");
 }
 
 void TQrFrpConvert::UpgradeFields(const std::string& formName) {

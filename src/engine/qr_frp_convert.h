@@ -76,13 +76,19 @@ class TQrFrpConvert : public TkvReport {
   // Every band and printable object of the last pass that converted, with
   // what became of it.
   const std::vector<AccountedObject>& AccountedObjects() const { return accounted_; }
+  // What the last pass that converted could not carry of the report itself,
+  // one sentence each ("script not converted: 3 lines kept as a comment").
+  const std::vector<std::string>& ReportNotes() const { return reportNotes_; }
 
  private:
   void ReportFoundDatasets();
+  // The stored report's own script, as comment lines above the script.
+  void KeepStoredScript();
 
   TUsedDatasets usedDatasets_;
   ObjectLedger ledger_;
   std::vector<AccountedObject> accounted_;
+  std::vector<std::string> reportNotes_;
   // Last, so that the loaded objects go first when the converter is freed.
   qr::ReportHolder holder_;
 };

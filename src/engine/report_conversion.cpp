@@ -38,7 +38,10 @@ std::string Convert(std::string storedReport, const ConversionOptions& options,
   qr::MemoryStream stream(std::move(storedReport));
   converter.LoadQuickReport(stream);
   converter.BuildReport();
-  if (account) account->objects = converter.AccountedObjects();
+  if (account) {
+    account->objects = converter.AccountedObjects();
+    account->notConverted = converter.ReportNotes();
+  }
   // An empty document must never replace a report.
   if (converter.Report().Pages().empty())
     throw ENoReport("the stored report holds no report that can be converted");

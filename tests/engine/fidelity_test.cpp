@@ -13,6 +13,7 @@
 
 #include "base/messages.h"
 #include "engine/qr_frp_convert.h"
+#include "engine/report_conversion.h"
 #include "frmodel/report_xml.h"
 #include "qrmodel/geometry.h"
 #include "qrmodel/references.h"
@@ -446,6 +447,46 @@ TEST_F(Fidelity, MemosAndOtherTextsWrapAsStored) {
   EXPECT_FALSE(Find<TfrxMemoView>("Expr").WordWrap);
   EXPECT_FALSE(Find<TfrxMemoView>("Sys").WordWrap);
   EXPECT_THAT(SaveReportToXml(converter.Report()), HasSubstr("WordWrap=\"False\""));
+}
+
+// ---- the stored script ------------------------------------------------------------
+
+TEST_F(Fidelity, TheStoredScriptIsKeptAsACommentAboveTheBandProcedures) {
+  const std::vector<std::string> stored = {"procedure DetailBeforePrint;", "",
+                                           "PrintBand := qItems.FieldByName('QTY').AsFloat <> 0"};
+  Convert(BandText(105.83, ""), {}, stored);
+  const std::vector<std::string>& script = converter.Report().ScriptText;
+  ASSERT_GE(script.size(), 6u);
+  EXPECT_EQ(script[0], "// The stored report's script, not converted:");
+  EXPECT_EQ(script[1], "// procedure DetailBeforePrint;");
+  EXPECT_EQ(script[2], "//");
+  EXPECT_EQ(script[3], "// PrintBand := qItems.FieldByName('QTY').AsFloat <> 0");
+  EXPECT_EQ(script[4], "");
+  EXPECT_EQ(script[5], "  procedure DetailOnBeforePrint(Sender: TfrxComponent);");
+  EXPECT_EQ(script.back(), "end.");
+  EXPECT_THAT(converter.ReportNotes(),
+              ::testing::ElementsAre("script not converted: 3 lines kept as a comment"));
+}
+
+TEST_F(Fidelity, ABlankScriptGivesNeitherCommentNorNote) {
+  Convert(BandText(105.83, ""), {}, {"  ", ""});
+  EXPECT_EQ(converter.Report().ScriptText.front(),
+            "  procedure DetailOnBeforePrint(Sender: TfrxComponent);");
+  EXPECT_TRUE(converter.ReportNotes().empty());
+}
+
+TEST_F(Fidelity, TheAccountNamesTheScriptAtReportLevel) {
+  ReportAccount account;
+  const std::string stored = qr::StoredReportWriter()
+                                 .Settings({})
+                                 .Script({"PrintBand := False"})
+                                 .Components(stream::ParseComponentTexts(BandText(105.83, "")))
+                                 .Take();
+  ConvertStoredReport(stored, {}, {}, &account);
+  EXPECT_THAT(account.notConverted,
+              ::testing::ElementsAre("script not converted: 1 line kept as a comment"));
+  EXPECT_THAT(SummaryLine({account}),
+              HasSubstr("no objects left out; 1 report with a part not converted"));
 }
 
 }  // namespace
