@@ -41,7 +41,8 @@ const ClassInfo& TQrFrpConvert::StaticClass() {
     c.props = {BoolProp("SkipEmptyBands", &TQrFrpConvert::SkipEmptyBands, false),
                BoolProp("ShowErrors", &TQrFrpConvert::ShowErrors, false),
                BoolProp("SortBands", &TQrFrpConvert::SortBands, true),
-               StringProp("UpgradeFieldList", &TQrFrpConvert::UpgradeFieldList)};
+               StringProp("UpgradeFieldList", &TQrFrpConvert::UpgradeFieldList),
+               StringProp("FormName", &TQrFrpConvert::FormName)};
     return c;
   }();
   return info;
@@ -63,11 +64,31 @@ void TQrFrpConvert::LoadQuickReport(qr::MemoryStream& stream) {
     return;
   }
   Designer().LoadFromStream(stream);
+  RecordReportDataset();
   BuildReport();
   if (OnFoundDataset) {
     ReportFoundDatasets();
     Designer().LoadFromStream(stream);
   }
+}
+
+void TQrFrpConvert::RecordReportDataset() {
+  if (!qr::RecordReferences() || QRReport().DataSet) return;
+  const std::string& dataset = Designer().ReportDataSetName;
+  // The placeholder handler refuses names that are no component names.
+  if (!IsValidIdent(dataset)) return;
+  std::vector<std::string>& found = qr::FoundReferences();
+  // An object of the report names the dataset with its module: that
+  // module's placeholder binds the report as well.
+  const std::string suffix = "," + dataset;
+  for (const std::string& entry : found)
+    if (entry.size() > suffix.size() &&
+        ReportCodePage().SameText(std::string_view(entry).substr(entry.size() - suffix.size()),
+                                  suffix))
+      return;
+  static constexpr std::string_view kNoForm = "ReportDatasets";
+  const std::string module = IsValidIdent(FormName) ? FormName : std::string(kNoForm);
+  found.push_back("TDATASET:" + module + suffix);
 }
 
 void TQrFrpConvert::ReportFoundDatasets() {

@@ -58,6 +58,9 @@ class TQrFrpConvert : public TkvReport {
   TFormAndDataset OnFoundDataset;
   bool SortBands = true;
   std::string UpgradeFieldList;
+  // The application form the report belongs to, when known: where discovery
+  // places the report's own dataset, which the report names without a module.
+  std::string FormName;
 
   // Loads the stored report (first pass, dataset discovery, reload).
   void LoadQuickReport(qr::MemoryStream& stream);
@@ -82,6 +85,9 @@ class TQrFrpConvert : public TkvReport {
 
  private:
   void ReportFoundDatasets();
+  // Records the report's own dataset for discovery, as the loader records
+  // its objects' references.
+  void RecordReportDataset();
   // The stored report's own script, as comment lines above the script.
   void KeepStoredScript();
 

@@ -34,6 +34,7 @@ std::string Convert(std::string storedReport, const ConversionOptions& options,
   if (storedReport.empty()) throw ENoReport("the stored report is empty");
   TQrFrpConvert converter;
   converter.UpgradeFieldList = options.tablePath;
+  converter.FormName = options.formName;
   converter.OnFoundDataset = onFoundDataset;
   qr::MemoryStream stream(std::move(storedReport));
   converter.LoadQuickReport(stream);

@@ -23,6 +23,7 @@ void DesignSingleReport(const std::string& reportData, const std::string& formNa
   const CurrentReportReset reset;
   TQrFrpConvert converter;
   converter.UpgradeFieldList = options.conversionTable;
+  converter.FormName = formName;
   converter.OnFoundDataset = onFoundDataset;
   converter.OnAddDataset = [](qr::TDataSet& dataset) { AddDatasetToReport(dataset); };
   qr::MemoryStream stream(reportData);

@@ -168,6 +168,7 @@ struct TQRepDesigner::Load {
 
 void TQRepDesigner::Load::ClearEarlierLoad() {
   designer.Script.clear();
+  designer.ReportDataSetName.clear();
   // Datasets of data sources, and data components of the last load, go too.
   std::unordered_set<const TComponent*> dataDoomed;
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
@@ -301,6 +302,7 @@ void TQRepDesigner::Load::ReadSettings() {
 
   std::string datasetName;
   if (datasetRef == -1) datasetName = in.ShortString();
+  designer.ReportDataSetName = datasetName;
   const std::uint16_t lines = in.Word();
   report.Description.clear();
   for (std::uint16_t i = 0; i < lines; ++i) report.Description.push_back(in.ShortString());

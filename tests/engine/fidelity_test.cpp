@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "engine/discovery_stub.h"
 #include "engine/qr_frp_convert.h"
 #include "engine/report_conversion.h"
 #include "frmodel/report_xml.h"
@@ -64,6 +65,7 @@ class Fidelity : public ::testing::Test {
   TfrxReportPage& Page() { return *converter.Report().Pages().at(0); }
 
   CapturedMessages messages;
+  TComponent window;  // owns placeholder modules; outlives the converter
   TQrFrpConvert converter;
 };
 
@@ -487,6 +489,71 @@ TEST_F(Fidelity, TheAccountNamesTheScriptAtReportLevel) {
               ::testing::ElementsAre("script not converted: 1 line kept as a comment"));
   EXPECT_THAT(SummaryLine({account}),
               HasSubstr("no objects left out; 1 report with a part not converted"));
+}
+
+// ---- the report's own dataset -----------------------------------------------------
+
+struct OwnDatasetCase {
+  std::string description;
+  std::string formName;
+  std::string objects;  // further objects on the detail band
+  std::vector<std::pair<std::string, std::string>> calls;
+};
+
+class OwnDataset : public Fidelity, public ::testing::WithParamInterface<OwnDatasetCase> {};
+
+TEST_P(OwnDataset, IsDiscoveredSoThatTheDetailBandIsBoundWhenConvertedAlone) {
+  const OwnDatasetCase& c = GetParam();
+  qr::RecordReferences() = true;
+  StubDiscovery placeholders(window);
+  std::vector<std::pair<std::string, std::string>> calls;
+  converter.FormName = c.formName;
+  converter.OnFoundDataset = [&](const std::string& form, const std::string& dataset) {
+    calls.emplace_back(form, dataset);
+    placeholders.CreateFormAndDataset(form, dataset);
+  };
+  qr::ReportSettings settings;
+  settings.datasetRef = -1;
+  settings.datasetName = "qOrders";
+  Convert(BandText(105.83, c.objects), settings);
+  EXPECT_EQ(calls, c.calls);
+  const auto& detail = Find<TfrxDataBand>("Detail");
+  ASSERT_NE(detail.DataSet.get(), nullptr);
+  EXPECT_EQ(detail.DataSet->UserName, "qOrders");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportReference, OwnDataset,
+    ::testing::Values(
+        OwnDatasetCase{"on the report's form", "FormOrders", "", {{"FormOrders", "qOrders"}}},
+        OwnDatasetCase{"without a form", "", "", {{"ReportDatasets", "qOrders"}}},
+        OwnDatasetCase{
+            "form name no identifier", "Orders form", "", {{"ReportDatasets", "qOrders"}}},
+        OwnDatasetCase{"also named by an object",
+                       "FormOrders",
+                       ObjectText("TQRDesignDBText", "Name1", {},
+                                  "    DataSet = DM.qOrders\n    DataField = 'NAME'\n"),
+                       {{"DM", "qOrders"}}}),
+    [](const auto& info) {
+      std::string name = info.param.description;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST_F(Fidelity, AReportDatasetFoundAlreadyIsNotRecordedAgain) {
+  qr::RecordReferences() = true;
+  StubDiscovery placeholders(window);
+  placeholders.CreateFormAndDataset("DM", "qOrders");
+  int calls = 0;
+  converter.OnFoundDataset = [&](const std::string&, const std::string&) { ++calls; };
+  qr::ReportSettings settings;
+  settings.datasetRef = -1;
+  settings.datasetName = "qOrders";
+  Convert(BandText(105.83, ""), settings);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(qr::FoundReferences().empty());
+  EXPECT_NE(Find<TfrxDataBand>("Detail").DataSet.get(), nullptr);
 }
 
 }  // namespace
