@@ -98,7 +98,8 @@ class QrSceneBuilder {
       if (auto* band = dynamic_cast<const TQRCustomBand*>(&report_.Controls(i))) AddBand(*band);
     for (std::size_t i = 0; i < report_.ControlCount(); ++i) {
       const TControl& control = report_.Controls(i);
-      if (!dynamic_cast<const TQRCustomBand*>(&control)) AddControl(control, QPointF(0, 0), 0);
+      if (!dynamic_cast<const TQRCustomBand*>(&control))
+        AddControl(control, QRectF(QPointF(0, 0), scene_.paper), 0);
     }
     return std::move(scene_);
   }
@@ -127,9 +128,9 @@ class QrSceneBuilder {
                    QString::fromLatin1(BandTypeInfo().Name(static_cast<int>(band.BandType)));
     item.frame = FrameOf(band.Frame);
     if (band.Color != clWhite && !band.TransparentBand) item.fill = ToQColor(band.Color);
-    const QPointF origin = item.rect.topLeft();
+    const QRectF bandRect = item.rect;
     Add(std::move(item));
-    for (std::size_t i = 0; i < band.ControlCount(); ++i) AddControl(band.Controls(i), origin, 1);
+    for (std::size_t i = 0; i < band.ControlCount(); ++i) AddControl(band.Controls(i), bandRect, 1);
   }
 
   void SetFont(SceneItem& item, const TCustomPanel& panel) const {
@@ -137,11 +138,30 @@ class QrSceneBuilder {
     item.textColor = ToQColorOr(panel.Font.Color, Qt::black);
   }
 
-  void AddControl(const TControl& control, QPointF origin, int depth) {
+  // A text aligned to its band prints at the band's left or right edge or in
+  // its middle, after its own alignment.
+  static void AlignToBand(const TQRCustomLabel& label, const QRectF& band, QRectF& rect) {
+    switch (label.Alignment) {
+      case TAlignment::taLeftJustify:
+        rect.moveLeft(band.left());
+        break;
+      case TAlignment::taRightJustify:
+        rect.moveRight(band.right());
+        break;
+      case TAlignment::taCenter:
+        rect.moveLeft(band.left() + (band.width() - rect.width()) / 2);
+        break;
+    }
+  }
+
+  void AddControl(const TControl& control, const QRectF& container, int depth) {
     const auto* panel = dynamic_cast<const TCustomPanel*>(&control);
     if (!panel || depth > kMaxDepth) return;
     SceneItem item;
-    item.rect = Bounds(*panel, origin);
+    item.rect = Bounds(*panel, container.topLeft());
+    if (const auto* label = dynamic_cast<const TQRCustomLabel*>(panel);
+        label && label->AlignToBand && dynamic_cast<const TQRCustomBand*>(control.Parent()))
+      AlignToBand(*label, container, item.rect);
     item.source = panel;
     item.name = ScreenText(panel->Name());
     SetFont(item, *panel);
@@ -153,7 +173,7 @@ class QrSceneBuilder {
       item.kind = ItemKind::Text;
       item.text = KindName(panel->ClassName());
     }
-    const QPointF inner = item.rect.topLeft();
+    const QRectF inner = item.rect;
     Add(std::move(item));
     for (std::size_t i = 0; i < control.ControlCount(); ++i)
       AddControl(control.Controls(i), inner, depth + 1);

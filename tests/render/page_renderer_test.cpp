@@ -335,6 +335,68 @@ TEST(Renderer, FieldReferencesAreShownAsWritten) {
   EXPECT_EQ(scene.items.back().text.toStdString(), "[QRY.\"NAME\"]");
 }
 
+struct AlignCase {
+  const char* name;
+  TfrxAlign align;
+  QRectF given;     // Left, Top, Width, Height of the view
+  QRectF expected;  // where it prints, relative to its band
+};
+
+class AlignedView : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(AlignedView, TakesItsPlaceFromTheBand) {
+  PageFixture f;
+  const QRectF g = GetParam().given;
+  auto& memo = f.View<TfrxMemoView>(g.left(), g.top(), g.width(), g.height());
+  memo.Align = GetParam().align;
+  memo.Color = kRed;
+  const PageScene scene = BuildScene(f.page);
+  const QRectF band = scene.items.front().rect;
+  const QRectF got = scene.items.back().rect.translated(-band.topLeft());
+  const QRectF want = GetParam().expected;
+  EXPECT_NEAR(got.left(), want.left(), 1e-9);
+  EXPECT_NEAR(got.top(), want.top(), 1e-9);
+  EXPECT_NEAR(got.width(), want.width(), 1e-9);
+  EXPECT_NEAR(got.height(), want.height(), 1e-9);
+  // Drawn where it is placed.
+  const QImage image = RenderPage(scene, 96, kBare);
+  EXPECT_EQ(InsideFailing(image, scene.items.back().rect, 1.5, IsRed), 0);
+}
+
+// The fixture's band: 150 high, 80 mm (302.36 px) wide.
+const double kBandWidth = MmToPixels(80);
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, AlignedView,
+    testing::Values(
+        AlignCase{"client_without_size", TfrxAlign::baClient, QRectF(0, 0, 0, 0),
+                  QRectF(0, 0, kBandWidth, 150)},
+        AlignCase{"width", TfrxAlign::baWidth, QRectF(30, 10, 20, 15),
+                  QRectF(0, 10, kBandWidth, 15)},
+        AlignCase{"left", TfrxAlign::baLeft, QRectF(30, 10, 20, 15), QRectF(0, 10, 20, 15)},
+        AlignCase{"right", TfrxAlign::baRight, QRectF(30, 10, 20, 15),
+                  QRectF(kBandWidth - 20, 10, 20, 15)},
+        AlignCase{"center", TfrxAlign::baCenter, QRectF(30, 10, 20, 15),
+                  QRectF((kBandWidth - 20) / 2, 10, 20, 15)},
+        AlignCase{"bottom", TfrxAlign::baBottom, QRectF(30, 10, 20, 15), QRectF(30, 135, 20, 15)},
+        AlignCase{"none", TfrxAlign::baNone, QRectF(30, 10, 20, 15), QRectF(30, 10, 20, 15)}),
+    [](const testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+
+TEST(Renderer, ClientAlignedViewsFillWhatSideAlignedOnesLeave) {
+  PageFixture f;
+  auto& client = f.View<TfrxMemoView>(0, 0, 0, 0);
+  client.Align = TfrxAlign::baClient;
+  auto& left = f.View<TfrxMemoView>(50, 0, 40, 10);
+  left.Align = TfrxAlign::baLeft;
+  auto& right = f.View<TfrxMemoView>(50, 0, 30, 10);
+  right.Align = TfrxAlign::baRight;
+  const PageScene scene = BuildScene(f.page);
+  const QRectF band = scene.items[0].rect;
+  EXPECT_EQ(scene.items[1].rect, QRectF(band.left() + 40, band.top(), band.width() - 70, 150));
+  EXPECT_EQ(scene.items[2].rect.left(), band.left());
+  EXPECT_EQ(scene.items[3].rect.right(), band.right());
+}
+
 // A graphic as a stored report holds it: class name, size, the file's bytes.
 std::string StoredGraphic(const QImage& image, const char* format, const char* className) {
   QByteArray file;
@@ -377,6 +439,29 @@ TEST_P(StoredPicture, DrawsOnTheStoredSideAsOnTheConvertedSide) {
 INSTANTIATE_TEST_SUITE_P(Renderer, StoredPicture,
                          testing::Values(std::pair{"BMP", "TBitmap"},
                                          std::pair{"JPEG", "TJPEGImage"}));
+
+TEST(Renderer, StoredTextsAlignedToTheirBandPrintAtItsEdgeOrMiddle) {
+  for (const auto& [alignment, left] : {std::pair{qr::TAlignment::taLeftJustify, 38.0},
+                                        std::pair{qr::TAlignment::taRightJustify, 688.0},
+                                        std::pair{qr::TAlignment::taCenter, 363.0}}) {
+    qr::TQuickRep report;
+    auto& band = report.Create<qr::TQRBand>();
+    band.SetParent(&report);
+    band.Left = 38;
+    band.Top = 38;
+    band.Height = 20;
+    band.Width = 700;
+    auto& expr = report.Create<qr::TQRExpr>();
+    expr.SetParent(&band);
+    expr.Left = 100;
+    expr.Width = 50;
+    expr.Height = 17;
+    expr.AlignToBand = true;
+    expr.Alignment = alignment;
+    const PageScene scene = BuildScene(report);
+    EXPECT_DOUBLE_EQ(scene.items.back().rect.left(), left);
+  }
+}
 
 TEST(Colors, PlatformValuesBecomeQtColours) {
   EXPECT_EQ(ToQColor(0x0000FF)->rgb(), QColor(255, 0, 0).rgb());
