@@ -13,7 +13,7 @@ namespace qr2fr {
 class TQrFrpConvert;
 struct PassState;
 
-// Orientation, margins, paper and columns of the report's page.
+// Orientation, margins, paper, columns and frame of the report's page.
 void SetUpPage(const qr::TQuickRep& report, TfrxReportPage& page);
 // One QuickReport band into one band on pass.PassPage, with its objects.
 void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& pass);

@@ -1,5 +1,5 @@
-// The output page from the stored report's page: orientation, margins, paper
-// and columns.
+// The output page from the stored report's page: orientation, margins, paper,
+// columns and the report's frame.
 #include <array>
 #include <cmath>
 #include <optional>
@@ -131,6 +131,8 @@ void SetUpPage(const qr::TQuickRep& report, TfrxReportPage& page) {
   page.BottomMargin = qrPage.BottomMargin();
   SetPaper(qrPage, page);
   SetColumns(qrPage, page);
+  // The report's frame is drawn around the page's printable area.
+  ConvertFrame(report.Frame, page.Frame);
   page.UpdateBandWidths();
 }
 

@@ -271,6 +271,7 @@ PageScene BuildScene(const TfrxReportPage& page) {
       QRectF(origin, QPointF(scene.paper.width() - MmToPixels(Bounded(page.RightMargin)),
                              scene.paper.height() - MmToPixels(Bounded(page.BottomMargin))));
   scene.extent = scene.paper;
+  scene.frame = FrameOf(page.Frame);
 
   // Views lying on the page itself are placed inside the margins.
   const std::vector<QRectF> pageRects = LayOut(ViewsOf(page), scene.printable);

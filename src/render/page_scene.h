@@ -85,6 +85,7 @@ struct PageScene {
   QString title;
   QSizeF paper;                  // the paper
   QRectF printable;              // inside the margins
+  Frame frame;                   // the page's own frame, drawn around the printable area
   QSizeF extent;                 // paper, grown to hold objects that lie below or beside it
   std::vector<SceneItem> items;  // in drawing order: bands, then each band's views
 };

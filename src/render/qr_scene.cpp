@@ -93,6 +93,7 @@ class QrSceneBuilder {
         QRectF(QPointF(px(v[4]), px(v[2])),
                QPointF(scene_.paper.width() - px(v[5]), scene_.paper.height() - px(v[0])));
     scene_.extent = scene_.paper;
+    scene_.frame = FrameOf(report_.Frame);
     // Bands first, then objects lying on the report itself, which print over them.
     for (std::size_t i = 0; i < report_.ControlCount(); ++i)
       if (auto* band = dynamic_cast<const TQRCustomBand*>(&report_.Controls(i))) AddBand(*band);

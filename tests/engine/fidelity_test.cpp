@@ -412,6 +412,19 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(Fidelity, TheReportsFrameIsThePagesFrame) {
+  qr::ReportSettings settings;
+  settings.frameTop = settings.frameBottom = true;
+  settings.frameColor = 0x0000FF;
+  settings.frameWidth = 2;
+  settings.framePenStyle = 1;  // psDash
+  Convert(BandText(105.83, ""), settings);
+  EXPECT_EQ(Page().Frame.Typ, TfrxFrame::ftTop | TfrxFrame::ftBottom);
+  EXPECT_EQ(Page().Frame.Color, clRed);
+  EXPECT_EQ(Page().Frame.Width, 2);
+  EXPECT_EQ(Page().Frame.Style, TfrxFrameStyle::fsDash);
+}
+
 TEST_F(Fidelity, PageColumnsAndTheSpaceBetweenThemAreCarried) {
   qr::ReportSettings settings;
   settings.columns = 2;
