@@ -172,6 +172,32 @@ void AddFrameMemo(const qr::TQRCustomBand& band, TfrxBand& target) {
   memo.CreateUniqueName();
 }
 
+// Whether the band prints in a column of a page of several columns: data
+// bands, their headers and groups do, and child bands with their parent;
+// page headers and footers, titles and summaries span the page.
+bool PrintsInColumns(const qr::TQRCustomBand& band) {
+  const qr::TQRCustomBand* at = &band;
+  // A chain of child bands is short; a loop in a broken report is cut.
+  for (int depth = 0; at && depth < 64; ++depth) {
+    switch (at->BandType) {
+      case TQRBandType::rbDetail:
+      case TQRBandType::rbSubDetail:
+      case TQRBandType::rbColumnHeader:
+      case TQRBandType::rbGroupHeader:
+      case TQRBandType::rbGroupFooter:
+        return true;
+      case TQRBandType::rbChild: {
+        const auto* child = MetaCast<qr::TQRChildBand>(at);
+        at = child ? child->ParentBand.get() : nullptr;
+        continue;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
 // Objects placed on the report itself rather than on a band.
 void ConvertReportLevelObjects(TQrFrpConvert& converter, TfrxBand& target, const PassState& pass) {
   const TForm& holder = converter.HolderForm();
@@ -239,6 +265,8 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
 
   AddFrameMemo(band, target);
   target.Height = qr::PrintBoundsOf(band, pass.Zoom).Height;
+  if (pass.PassPage->Columns > 1 && PrintsInColumns(band))
+    target.Width = pass.PassPage->ColumnWidth * 96 / 25.4;
   pass.NextBandTop += std::round(target.Height);
   if (target.Height == 0) pass.NextBandTop += 1;
   target.StartNewPage = band.ForceNewPage;

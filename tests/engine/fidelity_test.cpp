@@ -434,6 +434,7 @@ TEST_F(Fidelity, PageColumnsAndTheSpaceBetweenThemAreCarried) {
   EXPECT_EQ(Page().Columns, 2);
   EXPECT_DOUBLE_EQ(Page().ColumnWidth, 90);  // (210 - 20 - 10) / 2
   EXPECT_EQ(Page().ColumnPositions, (std::vector<std::string>{"0", "100"}));
+  EXPECT_DOUBLE_EQ(Find<TfrxBand>("Detail").Width, 90 * 96 / 25.4);
 
   Fidelity::Reset();
   TQrFrpConvert single;
