@@ -206,7 +206,6 @@ class QrSceneBuilder {
       }
       item.gapX = 0;
       item.gapY = 0;
-      if (dynamic_cast<const TQRLabel*>(label)) item.fill.reset();
     } else if (const auto* shape = dynamic_cast<const TQRShape*>(&object)) {
       DescribeShape(*shape, item);
     } else if (const auto* image = dynamic_cast<const TQRImage*>(&object)) {
