@@ -70,7 +70,7 @@ void ConvertFilledShape(TQrFrpConvert& converter, const qr::TQRShape& shape, Tfr
   SetViewBounds(view, shape, pass);
   view.Color = static_cast<TColor>(shape.Brush.Color);
   view.BrushStyle = static_cast<TfrxBrushStyle>(shape.Brush.Style);
-  CopyFrameSides(shape.Frame, view.Frame);
+  if (DrawsFrame(shape.Frame)) CopyFrameSides(shape.Frame, view.Frame);
   PenToFrame(shape.Pen, view.Frame);
   AccountShapeLosses(converter, shape, true);
 }
