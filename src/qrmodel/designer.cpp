@@ -169,6 +169,7 @@ struct TQRepDesigner::Load {
 
 void TQRepDesigner::Load::ClearEarlierLoad() {
   designer.Script.clear();
+  designer.ReportDataSetName.clear();
   // Datasets of data sources, and data components of the last load, go too.
   std::unordered_set<const TComponent*> dataDoomed;
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
@@ -304,6 +305,7 @@ void TQRepDesigner::Load::ReadSettings() {
 
   std::string datasetName;
   if (datasetRef == settings::kDataSetNamed) datasetName = in.ShortString();
+  designer.ReportDataSetName = datasetName;
   const std::uint16_t lines = in.Word();
   report.Description.clear();
   for (std::uint16_t i = 0; i < lines; ++i) report.Description.push_back(in.ShortString());
@@ -444,8 +446,14 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
     }
   }
   auto* control = MetaCast<TControl>(&c);
-  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl)
+  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl) {
     control->SetParent(parentControl);
+    // A control starts with its parent's font, as the component library
+    // places it; stored font values then change that font, not a default.
+    auto* panel = MetaCast<TCustomPanel>(control);
+    if (auto* parentPanel = MetaCast<TCustomPanel>(parentControl); panel && parentPanel)
+      if (panel->ParentFont) panel->Font = parentPanel->Font;
+  }
   if (auto* field = MetaCast<TField>(&c))
     if (auto* ds = MetaCast<TDataSet>(parent)) field->SetDataSet(ds);
 

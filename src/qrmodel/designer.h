@@ -35,6 +35,10 @@ class TQRepDesigner final : public TComponent {
   bool DefaultAdoConnectionOnly = true;
   ComponentRef<TComponent> DatasetOwner;
   std::vector<std::string> Script;
+  // The name by which the last load's settings named the report's dataset
+  // (a component name only, whatever module holds it); empty when they named
+  // none or named it by data source.
+  std::string ReportDataSetName;
 
   // Loads a stored report into QReport and the owner (the holder form).
   // Reads from the stream's position; afterwards the position is 0.

@@ -46,6 +46,18 @@ class TBrush final : public TPersistent {
   TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
+// A picture as stored (Picture.Data): the graphic's class name as a short
+// string, then the graphic in its own stream form (for bitmaps and JPEG
+// images a 32-bit length and the file's bytes). Kept whole, so that any
+// graphic, known here or not, can be written again as it came.
+class TPicture final : public TPersistent {
+  QR2FR_CLASS()
+ public:
+  std::string Data;
+
+  bool Empty() const { return Data.empty(); }
+};
+
 class TQRFrame final : public TPersistent {
   QR2FR_CLASS()
  public:

@@ -121,6 +121,7 @@ class TQRImage : public TQRPrintable {
  public:
   bool AutoSize = false;
   bool Center = false;
+  TPicture Picture;
   bool Stretch = false;
 };
 
