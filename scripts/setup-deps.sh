@@ -14,6 +14,8 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
   # the Debian package and the manual pages: dependencies found by
   # dpkg-shlibdeps (which needs file), pages checked with groff and man
   dpkg-dev file groff-base man-db
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # the review page is opened in a real browser by the tests
   chromium)
 

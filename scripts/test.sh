@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then the same tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz
+# target for a while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
@@ -24,4 +25,11 @@ if [ "${QR2FR_SKIP_SANITIZERS:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$root/tests/lsan-suppressions.txt" \
       ctest --output-on-failure -j"$(nproc)")
+fi
+
+# Each libFuzzer target for about a minute, from the corpus and the regression
+# files: a crash found by chance fails the run and leaves its reproducer in
+# build-fuzz/findings-*/. QR2FR_SKIP_FUZZ=1 leaves them out of a local run.
+if [ "${QR2FR_SKIP_FUZZ:-0}" != 1 ]; then
+  "$root/fuzz/run.sh" all "${QR2FR_FUZZ_SECONDS:-50}"
 fi

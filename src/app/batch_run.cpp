@@ -10,6 +10,7 @@
 #include "app/report_rows.h"
 #include "app/report_table.h"
 #include "base/application.h"
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "data/kv_database.h"
@@ -235,7 +236,7 @@ void TBatchRun::Deliver(const std::string& report, const std::string& stored,
     std::string name = SafeFileName(report);
     for (int n = 2; !dryRunNames_.insert(name).second; ++n)
       name = SafeFileName(report) + "-" + std::to_string(n);
-    WriteFileReplacing(options.dryRunOutput / (name + ".fr3"), xml);
+    WriteFileAtomically(options.dryRunOutput / (name + ".fr3"), xml);
     return;
   }
   if (backup_) backup_->Save(report, stored, xml);

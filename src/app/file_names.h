@@ -10,14 +10,3 @@ namespace qr2fr {
 std::string SafeFileName(const std::string& name);
 
 }  // namespace qr2fr
-
-#include <filesystem>
-#include <string_view>
-
-namespace qr2fr {
-
-// Writes through a temporary file renamed over path. Throws
-// std::runtime_error naming the file and the reason.
-void WriteFileReplacing(const std::filesystem::path& path, std::string_view data);
-
-}  // namespace qr2fr

@@ -19,9 +19,6 @@ const ClassInfo& TControl::StaticClass() {
   static const ClassInfo info{"TControl", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TControl::Class() const {
-  return StaticClass();
-}
 
 TControl::~TControl() {
   SetParent(nullptr);
@@ -39,9 +36,7 @@ const ClassInfo& TForm::StaticClass() {
   static const ClassInfo info{"TForm", &TControl::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TForm::Class() const {
-  return StaticClass();
-}
+
 TForm::TForm() {
   Application().forms_.push_back(this);
 }
@@ -55,9 +50,7 @@ const ClassInfo& TDataModule::StaticClass() {
   static const ClassInfo info{"TDataModule", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TDataModule::Class() const {
-  return StaticClass();
-}
+
 TDataModule::TDataModule() {
   Application().dataModules_.push_back(this);
 }
@@ -69,9 +62,6 @@ TDataModule::~TDataModule() {
 const ClassInfo& TApplication::StaticClass() {
   static const ClassInfo info{"TApplication", &TComponent::StaticClass(), {}, {}};
   return info;
-}
-const ClassInfo& TApplication::Class() const {
-  return StaticClass();
 }
 
 TComponent* TApplication::FindModule(std::string_view name) const {

@@ -14,8 +14,7 @@ namespace qr2fr {
 class TControl : public TComponent {
  public:
   ~TControl() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   TControl* Parent() const { return parent_; }
   void SetParent(TControl* parent);
@@ -32,25 +31,21 @@ class TForm : public TControl {
  public:
   TForm();
   ~TForm() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TDataModule : public TComponent {
  public:
   TDataModule();
   ~TDataModule() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 // Owns process-lifetime components (converter holder forms, report objects)
 // and lists the live forms and data modules.
 class TApplication : public TComponent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   const std::vector<TForm*>& Forms() const { return forms_; }
   const std::vector<TDataModule*>& DataModules() const { return dataModules_; }
   // Form or data module by name, ignoring case: forms first, then data modules.

@@ -29,10 +29,6 @@ const ClassInfo& TComponent::StaticClass() {
   return info;
 }
 
-const ClassInfo& TComponent::Class() const {
-  return StaticClass();
-}
-
 TComponent::~TComponent() {
   NotifyDestroying();
   DestroyComponents();

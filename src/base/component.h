@@ -36,6 +36,16 @@ class TPersistent {
   bool InheritsFrom(const ClassInfo& ancestor) const;
 };
 
+// Declares a class's metadata in its body: Class() answers StaticClass(),
+// which the class's source file defines (see ComponentClass and
+// PersistentClass in rtti.h). What follows it in the class is public.
+#define QR2FR_CLASS()                                \
+ public:                                             \
+  const ::qr2fr::ClassInfo& Class() const override { \
+    return StaticClass();                            \
+  }                                                  \
+  static const ::qr2fr::ClassInfo& StaticClass();
+
 namespace detail {
 // Something that must forget a component when it is destroyed.
 class ComponentObserver {
@@ -85,8 +95,7 @@ class TComponent : public TPersistent {
   TComponent& operator=(const TComponent&) = delete;
   ~TComponent() override;
 
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // Creates a component owned by this one, appended to the ownership list.
   template <class T, class... Args>

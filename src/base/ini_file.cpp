@@ -1,9 +1,5 @@
 #include "base/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -11,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/atomic_file.h"
 #include "base/text.h"
 
 namespace qr2fr {
@@ -33,17 +30,6 @@ bool IsComment(std::string_view line) {
 
 std::string SystemError(const std::string& what, const fs::path& path, int error) {
   return what + " " + path.string() + ": " + std::strerror(error);
-}
-
-void WriteAll(int fd, std::string_view data, const fs::path& temp) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error(SystemError("cannot write", temp, errno));
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 }  // namespace
@@ -170,30 +156,8 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const fs::path& path) const {
-  fs::path temp = path;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error(SystemError("cannot write", path, errno));
-  try {
-    // An earlier temporary file may have other permissions.
-    if (::fchmod(fd, 0600) != 0) throw std::runtime_error(SystemError("cannot write", path, errno));
-    WriteAll(fd, Text(), temp);
-    if (::fsync(fd) != 0) throw std::runtime_error(SystemError("cannot write", path, errno));
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(SystemError("cannot write", path, error));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(SystemError("cannot replace", path, error));
-  }
+  WriteFileAtomically(path, Text(),
+                      {.permissions = fs::perms::owner_read | fs::perms::owner_write});
 }
 
 }  // namespace qr2fr

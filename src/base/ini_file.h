@@ -30,9 +30,9 @@ class IniFile {
   void WriteInteger(std::string_view section, std::string_view key, long long value);
 
   std::string Text() const;
-  // Writes a temporary file beside path and renames it over path, so that a
-  // failure leaves the old file whole. On POSIX only the owner may read the
-  // result. Throws std::runtime_error naming the file and the reason.
+  // Replaces the file whole (see atomic_file.h); only the owner may read the
+  // result, as it may hold a password. Throws std::runtime_error naming the
+  // file and the reason.
   void Save(const std::filesystem::path& path) const;
 
  private:

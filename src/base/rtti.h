@@ -110,6 +110,18 @@ struct ClassInfo {
   const detail::PropTable& Table() const;
 };
 
+// ClassInfo for a component class that a registry can create by name.
+template <class T>
+ClassInfo ComponentClass(std::string name, const ClassInfo& parent, std::vector<PropInfo> props) {
+  return ClassInfo{std::move(name), &parent, std::move(props),
+                   [] { return std::unique_ptr<TComponent>(std::make_unique<T>()); }};
+}
+
+// ClassInfo for a persistent that only exists as a sub-object (Font, Frame).
+inline ClassInfo PersistentClass(std::string name, std::vector<PropInfo> props) {
+  return ClassInfo{std::move(name), nullptr, std::move(props), {}};
+}
+
 // Class lookup by name for one object model (ignores ASCII case).
 class ClassRegistry {
  public:
@@ -205,21 +217,13 @@ PropInfo EnumProp(std::string name, E C::*member, const EnumInfo& info,
   return p;
 }
 
-// Sets are held as bit masks (bit n = ordinal n).
+// Sets are held as bit masks (bit n = ordinal n), read and written as integers.
 template <class C, class T>
 PropInfo SetProp(std::string name, T C::*member, const EnumInfo& info,
                  std::optional<std::int64_t> def = std::nullopt) {
-  PropInfo p;
-  p.name = std::move(name);
+  PropInfo p = IntProp(std::move(name), member, def);
   p.kind = PropKind::Set;
   p.enumInfo = &info;
-  p.defaultValue = def;
-  p.get = [member](const TPersistent& o) {
-    return PropValue(static_cast<std::int64_t>(static_cast<const C&>(o).*member));
-  };
-  p.set = [member](TPersistent& o, const PropValue& v) {
-    static_cast<C&>(o).*member = static_cast<T>(std::get<std::int64_t>(v));
-  };
   return p;
 }
 

@@ -50,7 +50,11 @@ void BackgroundWriter::Run() {
     lock.unlock();
     std::string error;
     try {
-      WriteFileAtomically(job.path, job.data);
+      // A file for each report of the run: flushing each would take longer
+      // than converting it.
+      WriteFileAtomically(
+          job.path, job.data,
+          {.permissions = std::nullopt, .replaceAnyEntry = false, .durable = false});
     } catch (const std::exception& e) {
       error = e.what();
     }

@@ -31,16 +31,10 @@ const ClassInfo& TkvDatabaseTemplate::StaticClass() {
   static const ClassInfo info{"TkvDatabaseTemplate", nullptr, {}, {}};
   return info;
 }
-const ClassInfo& TkvDatabaseTemplate::Class() const {
-  return StaticClass();
-}
 
 const ClassInfo& TkvDatabase::StaticClass() {
   static const ClassInfo info{"TkvDatabase", &TComponent::StaticClass(), {}, {}};
   return info;
-}
-const ClassInfo& TkvDatabase::Class() const {
-  return StaticClass();
 }
 
 TkvDatabase::TkvDatabase() = default;

@@ -23,10 +23,8 @@ using TDAConnectionErrorEvent =
 
 // Presets of the datasets a database makes.
 class TkvDatabaseTemplate : public TPersistent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   bool FetchAll = false;  // held only: NewDataset always fetches all
   int FetchCount = 50;
   bool QueryRecordCount = true;
@@ -36,8 +34,7 @@ class TkvDatabase : public TComponent {
  public:
   TkvDatabase();
   ~TkvDatabase() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   bool AutoSetupDataSources = true;
 

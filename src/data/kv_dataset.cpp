@@ -249,9 +249,6 @@ const ClassInfo& TkvDataset::StaticClass() {
   static const ClassInfo info{"TkvDataset", &qr::TDataSet::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TkvDataset::Class() const {
-  return StaticClass();
-}
 
 TkvDataset::TkvDataset() {
   SetDatabase(DefaultDatabase());

@@ -85,8 +85,7 @@ class TkvDataset : public qr::TDataSet {
  public:
   TkvDataset();
   ~TkvDataset() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // Renames the first wrapper of this dataset, or registers one.
   void SetName(const std::string& name) override;

@@ -23,9 +23,6 @@ const ClassInfo& TkvDataSource::StaticClass() {
   static const ClassInfo info{"TkvDataSource", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TkvDataSource::Class() const {
-  return StaticClass();
-}
 
 TkvDataSource::TkvDataSource() : Database(DefaultDatabase()) {
   Sources().push_back(this);

@@ -17,8 +17,7 @@ class TkvDataSource : public TComponent {
  public:
   TkvDataSource();
   ~TkvDataSource() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // The attached dataset.
   ComponentRef<TkvDataset> DataSet;

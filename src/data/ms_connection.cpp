@@ -71,9 +71,6 @@ const ClassInfo& TMSConnection::StaticClass() {
   static const ClassInfo info{"TMSConnection", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TMSConnection::Class() const {
-  return StaticClass();
-}
 
 std::function<bool(std::string&, std::string&)>& TMSConnection::OnLoginPrompt() {
   static std::function<bool(std::string&, std::string&)> handler;

@@ -20,8 +20,7 @@ class TMSConnection : public TComponent {
  public:
   TMSConnection();
   ~TMSConnection() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   std::string Username;
   std::string Password;

@@ -39,6 +39,12 @@ ordered_json ReportJson(const ReportAccount& report) {
                       {"kind", o.band ? "band" : "object"}};
     if (o.converted) {
       item["output"] = Utf8(o.outputName);
+      if (!o.notKept.empty()) {
+        ordered_json notKept = ordered_json::array();
+        for (const NotKeptProperty& p : o.notKept)
+          notKept.push_back({{"property", Utf8(p.property)}, {"value", Utf8(p.value)}});
+        item["notKept"] = std::move(notKept);
+      }
       converted.push_back(std::move(item));
     } else {
       item["reason"] = ReasonKey(o.reason);
@@ -47,6 +53,9 @@ ordered_json ReportJson(const ReportAccount& report) {
   }
   entry["leftOut"] = std::move(leftOut);
   entry["converted"] = std::move(converted);
+  ordered_json notConverted = ordered_json::array();
+  for (const std::string& note : report.notConverted) notConverted.push_back(Utf8(note));
+  entry["notConverted"] = std::move(notConverted);
 
   ordered_json messages = ordered_json::array();
   for (const std::string& message : report.messages) messages.push_back(Utf8(message));

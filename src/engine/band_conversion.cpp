@@ -10,6 +10,7 @@
 #include "engine/conversion_steps.h"
 #include "engine/expression.h"
 #include "engine/qr_frp_convert.h"
+#include "qrmodel/print_bounds.h"
 #include "runtime/report_dataset_list.h"
 
 namespace qr2fr {
@@ -151,7 +152,8 @@ void BindDataset(TQrFrpConvert& converter, const qr::TQRCustomBand& band, TfrxDa
 // objects.
 void AddFrameMemo(const qr::TQRCustomBand& band, TfrxBand& target) {
   const qr::TQRFrame& frame = band.Frame;
-  const bool framed = frame.AnySide();
+  // A frame drawn with a cleared pen draws nothing.
+  const bool framed = DrawsFrame(frame);
   if (!framed && band.Color == qr::clWhite) return;
   auto& memo = target.CreateChild<TfrxMemoView>();
   memo.Align = TfrxAlign::baClient;
@@ -168,6 +170,32 @@ void AddFrameMemo(const qr::TQRCustomBand& band, TfrxBand& target) {
   }
   memo.Color = static_cast<TColor>(band.Color);
   memo.CreateUniqueName();
+}
+
+// Whether the band prints in a column of a page of several columns: data
+// bands, their headers and groups do, and child bands with their parent;
+// page headers and footers, titles and summaries span the page.
+bool PrintsInColumns(const qr::TQRCustomBand& band) {
+  const qr::TQRCustomBand* at = &band;
+  // A chain of child bands is short; a loop in a broken report is cut.
+  for (int depth = 0; at && depth < 64; ++depth) {
+    switch (at->BandType) {
+      case TQRBandType::rbDetail:
+      case TQRBandType::rbSubDetail:
+      case TQRBandType::rbColumnHeader:
+      case TQRBandType::rbGroupHeader:
+      case TQRBandType::rbGroupFooter:
+        return true;
+      case TQRBandType::rbChild: {
+        const auto* child = MetaCast<qr::TQRChildBand>(at);
+        at = child ? child->ParentBand.get() : nullptr;
+        continue;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
 }
 
 // Objects placed on the report itself rather than on a band.
@@ -205,7 +233,8 @@ TfrxFrameStyle PenStyleToFrameStyle(qr::TPenStyle style) {
     case qr::TPenStyle::psDashDotDot:
       return TfrxFrameStyle::fsDashDotDot;
     case qr::TPenStyle::psClear:
-      // A clear pen still comes out visible, drawn double.
+      // Never drawn: a cleared frame or pen gets no sides or no colour
+      // instead (see DrawsFrame).
       return TfrxFrameStyle::fsDouble;
     case qr::TPenStyle::psInsideFrame:
       return TfrxFrameStyle::fsSolid;
@@ -235,7 +264,9 @@ void ConvertBand(TQrFrpConvert& converter, qr::TQRCustomBand& band, PassState& p
   if (!child) target.Top = pass.NextBandTop;
 
   AddFrameMemo(band, target);
-  target.Height = band.Height;
+  target.Height = qr::PrintBoundsOf(band, pass.Zoom).Height;
+  if (pass.PassPage->Columns > 1 && PrintsInColumns(band))
+    target.Width = pass.PassPage->ColumnWidth * 96 / 25.4;
   pass.NextBandTop += std::round(target.Height);
   if (target.Height == 0) pass.NextBandTop += 1;
   target.StartNewPage = band.ForceNewPage;

@@ -5,7 +5,9 @@
 #include "base/application.h"
 #include "base/messages.h"
 #include "base/rtti.h"
+#include "base/text.h"
 #include "engine/conversion_steps.h"
+#include "frmodel/float_text.h"
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_printables.h"
 #include "qrmodel/qr_registry.h"
@@ -66,6 +68,52 @@ std::string ParentName(const TControl& control) {
   return parent->Name();
 }
 
+std::string FormatValue(const PropInfo& prop, const PropValue& value) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) {
+    switch (prop.kind) {
+      case PropKind::Boolean:
+        return *number ? "True" : "False";
+      case PropKind::Enumeration:
+        return std::string(prop.enumInfo->Name(*number));
+      case PropKind::Set: {
+        std::string text = "[";
+        for (std::size_t i = 0; i < prop.enumInfo->names.size() && i < 63; ++i) {
+          if (!(*number & (std::int64_t{1} << i))) continue;
+          if (text.size() > 1) text += ", ";
+          text += prop.enumInfo->names[i];
+        }
+        return text + "]";
+      }
+      default:
+        if (prop.idents)
+          if (const auto ident = prop.idents->ToIdent(*number)) return std::string(*ident);
+        return std::to_string(*number);
+    }
+  }
+  if (const auto* real = std::get_if<double>(&value)) return FormatFloat(*real);
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* lines = std::get_if<std::vector<std::string>>(&value)) return JoinLines(*lines);
+  if (const auto* component = std::get_if<TComponent*>(&value))
+    return *component ? (*component)->Name() : std::string();
+  return std::string();
+}
+
+// The value of a stored property, dotted ("Pen.Mode"), as the stored report
+// writes it; empty when the class has no such property.
+std::string StoredValueText(const TComponent& object, std::string_view path) {
+  const TPersistent* at = &object;
+  for (;;) {
+    const std::size_t dot = path.find('.');
+    const PropInfo* prop = at->Class().FindProp(path.substr(0, dot));
+    if (!prop) return std::string();
+    if (dot == std::string_view::npos) return prop->get ? FormatValue(*prop, prop->get(*at)) : "";
+    if (prop->kind != PropKind::Object) return std::string();
+    // Only read: the accessor is the one the loader writes through.
+    at = prop->object(const_cast<TPersistent&>(*at));
+    path.remove_prefix(dot + 1);
+  }
+}
+
 bool IsBandClass(const std::string& className) {
   const ClassInfo* info = qr::QrClassRegistry().Find(className);
   return info && info->InheritsFrom(qr::TQRCustomBand::StaticClass());
@@ -84,6 +132,12 @@ ObjectCounts ReportAccount::Objects() const {
 std::size_t ReportAccount::LeftOutCount() const {
   return static_cast<std::size_t>(std::count_if(
       objects.begin(), objects.end(), [](const AccountedObject& o) { return !o.converted; }));
+}
+
+std::size_t ReportAccount::NotKeptCount() const {
+  std::size_t count = 0;
+  for (const AccountedObject& o : objects) count += o.notKept.size();
+  return count;
 }
 
 void ReportAccount::AddMessage(std::string_view text) {
@@ -124,6 +178,35 @@ std::map<std::string, std::size_t> LeftOutByClass(const std::vector<ReportAccoun
   return byClass;
 }
 
+std::map<std::string, std::size_t> NotKeptByProperty(const std::vector<ReportAccount>& reports) {
+  std::map<std::string, std::size_t> byProperty;
+  for (const ReportAccount& report : reports)
+    for (const AccountedObject& o : report.objects)
+      for (const NotKeptProperty& p : o.notKept) ++byProperty[p.property];
+  return byProperty;
+}
+
+namespace {
+
+// "N things what (a 3, b 1)", the most frequent first.
+std::string CountedList(const std::map<std::string, std::size_t>& counts, std::string_view one,
+                        std::string_view many, std::string_view what) {
+  std::vector<std::pair<std::string, std::size_t>> items(counts.begin(), counts.end());
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::size_t total = 0;
+  for (const auto& [name, count] : items) total += count;
+  std::string text = std::to_string(total) + " " + std::string(total == 1 ? one : many) + " " +
+                     std::string(what) + " (";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) text += ", ";
+    text += items[i].first + " " + std::to_string(items[i].second);
+  }
+  return text + ")";
+}
+
+}  // namespace
+
 std::string SummaryLine(const std::vector<ReportAccount>& reports) {
   const OutcomeCounts counts = CountOutcomes(reports);
   std::string line = std::to_string(counts.converted) + " converted, " +
@@ -133,23 +216,27 @@ std::string SummaryLine(const std::vector<ReportAccount>& reports) {
   if (counts.failed) line += ", " + std::to_string(counts.failed) + " failed";
 
   const auto byClass = LeftOutByClass(reports);
-  std::vector<std::pair<std::string, std::size_t>> classes(byClass.begin(), byClass.end());
-  std::stable_sort(classes.begin(), classes.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::size_t total = 0;
-  for (const auto& [name, count] : classes) total += count;
-  if (total == 0) return line + "; no objects left out";
-  line += "; " + std::to_string(total) + (total == 1 ? " object" : " objects") + " left out (";
-  for (std::size_t i = 0; i < classes.size(); ++i) {
-    if (i) line += ", ";
-    line += classes[i].first + " " + std::to_string(classes[i].second);
-  }
-  return line + ")";
+  if (byClass.empty())
+    line += "; no objects left out";
+  else
+    line += "; " + CountedList(byClass, "object", "objects", "left out");
+  // Said only when there is something, so that "no objects left out" alone
+  // still means nothing was lost.
+  if (const auto byProperty = NotKeptByProperty(reports); !byProperty.empty())
+    line += "; " + CountedList(byProperty, "property", "properties", "not kept");
+  const auto withNotes = std::count_if(reports.begin(), reports.end(), [](const ReportAccount& r) {
+    return !r.notConverted.empty();
+  });
+  if (withNotes > 0)
+    line += "; " + std::to_string(withNotes) +
+            (withNotes == 1 ? " report with a part" : " reports with a part") + " not converted";
+  return line;
 }
 
 void ObjectLedger::Clear(std::size_t expectedObjects) {
   outcomes_.clear();
   words_.clear();
+  losses_.clear();
   outcomes_.reserve(expectedObjects);
   words_.reserve(expectedObjects);
 }
@@ -167,6 +254,10 @@ void ObjectLedger::LeftOut(const TComponent& object, LeftOutReason reason) {
   Tell(object, {false, std::string(), reason});
 }
 
+void ObjectLedger::NotKept(const TComponent& object, std::string_view property) {
+  losses_.push_back({&object, {std::string(property), StoredValueText(object, property)}});
+}
+
 ObjectLedger::Outcome* ObjectLedger::LastWord(const TComponent* object) {
   const auto after = std::upper_bound(
       words_.begin(), words_.end(), object,
@@ -175,10 +266,21 @@ ObjectLedger::Outcome* ObjectLedger::LastWord(const TComponent* object) {
   return &outcomes_[std::prev(after)->outcome];
 }
 
+void ObjectLedger::TakeLosses(const TComponent& object, std::vector<NotKeptProperty>& notKept) {
+  auto [first, last] = std::equal_range(
+      losses_.begin(), losses_.end(), Loss{&object, {}},
+      [](const Loss& a, const Loss& b) { return std::less<>()(a.object, b.object); });
+  for (auto it = first; it != last; ++it)
+    if (std::find(notKept.begin(), notKept.end(), it->property) == notKept.end())
+      notKept.push_back(std::move(it->property));
+}
+
 std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
   std::sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
     return a.object != b.object ? std::less<>()(a.object, b.object) : a.outcome < b.outcome;
   });
+  std::stable_sort(losses_.begin(), losses_.end(),
+                   [](const Loss& a, const Loss& b) { return std::less<>()(a.object, b.object); });
   std::vector<AccountedObject> objects;
   objects.reserve(holder.ComponentCount());
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
@@ -195,6 +297,7 @@ std::vector<AccountedObject> ObjectLedger::Settle(const TForm& holder) {
       entry.converted = told->converted;
       entry.outputName = std::move(told->outputName);
       entry.reason = told->reason;
+      if (entry.converted) TakeLosses(*control, entry.notKept);
     } else if (MetaCast<qr::TQRCustomBand>(control)) {
       entry.reason = LeftOutReason::NotOnReport;  // every band of the report is reached
     } else if (!IsConvertible(*control)) {

@@ -27,6 +27,13 @@ enum class LeftOutReason {
 };
 std::string_view ReasonKey(LeftOutReason reason);
 
+// A stored property the output has no place for, with its value as stored.
+struct NotKeptProperty {
+  std::string property;  // dotted as stored ("Pen.Mode")
+  std::string value;     // as the stored report writes it ("pmXor", "clRed", "2")
+  bool operator==(const NotKeptProperty&) const = default;
+};
+
 struct AccountedObject {
   std::string className;
   std::string name;
@@ -35,6 +42,7 @@ struct AccountedObject {
   bool converted = false;
   std::string outputName;                              // converted: its name in the output
   LeftOutReason reason = LeftOutReason::UnknownClass;  // left out: why
+  std::vector<NotKeptProperty> notKept;                // converted: what it lost on the way
 };
 
 // Parent name written for objects that lie on the report itself.
@@ -61,9 +69,12 @@ struct ReportAccount {
   ReportOutcome outcome = ReportOutcome::Converted;
   std::string detail;                    // why it was not converted
   std::vector<AccountedObject> objects;  // in the order they were loaded
-  std::vector<std::string> messages;     // each once, in the reports' code page
-  std::size_t sizeBefore = 0;            // bytes of the stored report
-  std::size_t sizeAfter = 0;             // bytes of the document written
+  // What the report itself held that the output does not carry as such
+  // ("script not converted: 3 lines kept as a comment").
+  std::vector<std::string> notConverted;
+  std::vector<std::string> messages;  // each once, in the reports' code page
+  std::size_t sizeBefore = 0;         // bytes of the stored report
+  std::size_t sizeAfter = 0;          // bytes of the document written
   double seconds = 0;
   // How much the converted report's drawing differs from the stored one's,
   // from 0 (the same) to 1; measured only when a run draws its reports.
@@ -72,6 +83,7 @@ struct ReportAccount {
   ObjectCounts Bands() const;
   ObjectCounts Objects() const;  // printable objects (everything but bands)
   std::size_t LeftOutCount() const;
+  std::size_t NotKeptCount() const;  // properties, over all objects
   void AddMessage(std::string_view text);
 };
 
@@ -88,8 +100,13 @@ OutcomeCounts CountOutcomes(const std::vector<ReportAccount>& reports);
 // Left-out objects of a whole run by class, for the summary line.
 std::map<std::string, std::size_t> LeftOutByClass(const std::vector<ReportAccount>& reports);
 
+// Properties not kept over a whole run, by property name.
+std::map<std::string, std::size_t> NotKeptByProperty(const std::vector<ReportAccount>& reports);
+
 // One line for people: "412 converted, 30 already converted, 2 empty,
-// 3 not converted; 17 objects left out (TQRChart 12, TQRPBand 5)".
+// 3 not converted; 17 objects left out (TQRChart 12, TQRPBand 5)", and when
+// there are any, "; 4 properties not kept (Pen.Mode 3, Frame.Color 1)" and
+// "; 2 reports with a part not converted".
 std::string SummaryLine(const std::vector<ReportAccount>& reports);
 
 // Collects, during one conversion pass, what became of each object.
@@ -100,6 +117,9 @@ class ObjectLedger {
   // A later word on an object replaces an earlier one.
   void Converted(const TComponent& object, std::string outputName);
   void LeftOut(const TComponent& object, LeftOutReason reason);
+  // The object converted without this stored property (its value taken
+  // from the object through its class metadata).
+  void NotKept(const TComponent& object, std::string_view property);
 
   // Every band and printable object the holder owns, in ownership order;
   // objects the pass did not reach get the reason their place explains, and
@@ -122,9 +142,17 @@ class ObjectLedger {
   void Tell(const TComponent& object, Outcome outcome);
   // The last outcome told about object, once the words are sorted.
   Outcome* LastWord(const TComponent* object);
+  // Moves the losses told about object, once sorted, into notKept.
+  void TakeLosses(const TComponent& object, std::vector<NotKeptProperty>& notKept);
+
+  struct Loss {
+    const TComponent* object;
+    NotKeptProperty property;
+  };
 
   std::vector<Outcome> outcomes_;  // in telling order
   std::vector<Word> words_;
+  std::vector<Loss> losses_;  // few; sorted by object when settled
 };
 
 }  // namespace qr2fr

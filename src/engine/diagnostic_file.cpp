@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -12,14 +11,16 @@
 #include <unistd.h>
 #endif
 
+#include "base/atomic_file.h"
+
 namespace qr2fr {
 namespace {
 
+#ifndef _WIN32
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& why) {
   throw std::runtime_error("Cannot write \"" + path.string() + "\": " + why);
 }
 
-#ifndef _WIN32
 std::filesystem::path CacheFolder() {
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
     return std::filesystem::path(xdg) / "qr2fr";
@@ -55,35 +56,17 @@ std::filesystem::path DiagnosticReportPath() {
 
 void WriteDiagnosticReport(std::string_view xml) {
   const std::filesystem::path path = DiagnosticReportPath();
-#ifdef _WIN32
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.write(xml.data(), static_cast<std::streamsize>(xml.size()))) Fail(path, "write failed");
-#else
+#ifndef _WIN32
   EnsurePrivateFolder(path.parent_path());
-  std::string temp = (path.parent_path() / "test.fr3.XXXXXX").string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) Fail(path, std::strerror(errno));
-  std::size_t done = 0;
-  while (done < xml.size()) {
-    const ssize_t n = write(fd, xml.data() + done, xml.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(errno);
-      close(fd);
-      unlink(temp.c_str());
-      Fail(path, why);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  // rename replaces whatever is at the path, a link included, without
-  // following it.
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    unlink(temp.c_str());
-    Fail(path, why);
-  }
 #endif
+  // In a folder of our own nothing else belongs at the name: whatever is
+  // there is replaced, a link included, without being followed. A copy made
+  // again with every report need not wait for the disk.
+  WriteFileAtomically(
+      path, xml,
+      {.permissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+       .replaceAnyEntry = true,
+       .durable = false});
 }
 
 }  // namespace qr2fr

@@ -12,7 +12,8 @@ namespace qr2fr {
 class TQrFrpConvert;
 struct PassState;
 
-void ConvertShape(const qr::TQRShape& shape, TfrxBand& band, const PassState& pass);
+void ConvertShape(TQrFrpConvert& converter, const qr::TQRShape& shape, TfrxBand& band,
+                  const PassState& pass);
 void ConvertImage(const qr::TQRImage& image, TfrxBand& band, const PassState& pass);
 void ConvertDBImage(TQrFrpConvert& converter, const qr::TQRDesignDBImage& image, TfrxBand& band,
                     const PassState& pass);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "base/messages.h"
@@ -8,6 +9,7 @@
 #include "engine/expression.h"
 #include "engine/graphic_conversion.h"
 #include "engine/qr_frp_convert.h"
+#include "qrmodel/print_bounds.h"
 
 namespace qr2fr {
 
@@ -77,7 +79,9 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
   font.Charset = TfrxFont::kDefaultCharset;
   memo.SetFont(font);
 
-  memo.Color = isLabel ? clNone : static_cast<TColor>(label.Color);
+  // A white label on white paper prints as one with no colour.
+  const bool unfilled = label.Transparent || (isLabel && label.Color == qr::clWhite);
+  memo.Color = unfilled ? clNone : static_cast<TColor>(label.Color);
   if (label.AutoStretch) {
     memo.StretchMode = TfrxStretchMode::smActualHeight;
     if (auto* dataBand = MetaCast<TfrxDataBand>(&band)) dataBand->Stretched = true;
@@ -87,6 +91,9 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
     memo.Color = clRed;
     memo.Description = text.error;
   }
+  // Memos, expressions and the rest wrap as stored; a label's wrapping is
+  // not read (a designer label grows with its text instead).
+  if (!isLabel) memo.WordWrap = label.WordWrap;
   memo.AutoWidth = label.AutoSize || MetaCast<qr::TQRDesignLabel>(&label) != nullptr;
   memo.HAlign = HAlignOf(label.Alignment);
 
@@ -98,7 +105,7 @@ void ConvertTextObject(TQrFrpConvert& converter, const qr::TQRCustomLabel& label
   } else if (const auto* dbText = MetaCast<qr::TQRDBText>(&label)) {
     FinishDBText(converter, *dbText, memo);
   }
-  memo.Frame.Typ = 0;
+  ConvertFrame(label.Frame, memo.Frame);
 }
 
 // The view of the object's class, if it has one.
@@ -107,7 +114,7 @@ void ConvertToView(TQrFrpConvert& converter, TControl& object, TfrxBand& band,
   if (const auto* label = MetaCast<qr::TQRCustomLabel>(&object)) {
     ConvertTextObject(converter, *label, band, pass);
   } else if (const auto* shape = MetaCast<qr::TQRShape>(&object)) {
-    ConvertShape(*shape, band, pass);
+    ConvertShape(converter, *shape, band, pass);
   } else if (const auto* image = MetaCast<qr::TQRImage>(&object)) {
     ConvertImage(*image, band, pass);
   } else if (const auto* dbImage = MetaCast<qr::TQRDesignDBImage>(&object)) {
@@ -146,16 +153,17 @@ void SetViewBounds(TfrxView& view, const qr::TCustomPanel& object, const PassSta
   } else {
     view.SetName(object.Name());
   }
-  view.Left = object.Left;
-  view.Top = object.Top;
+  const qr::PrintBounds bounds = qr::PrintBoundsOf(object, pass.Zoom);
+  view.Left = bounds.Left;
+  view.Top = bounds.Top;
   if (view.Top < 0) view.Top = 0;
   if (MetaCast<qr::TDesignQuickReport>(object.Parent()) && pass.PassPage) {
     // Lying on the report, the object was placed from the paper's edge.
     view.Left -= pass.PassPage->LeftMargin * kPixelsPerMillimetre;
     view.Top -= pass.PassPage->TopMargin * kPixelsPerMillimetre;
   }
-  view.Width = object.Width;
-  view.Height = object.Height;
+  view.Width = bounds.Width;
+  view.Height = bounds.Height;
 }
 
 void CopyFrameSides(const qr::TQRFrame& from, TfrxFrame& to) {
@@ -163,6 +171,19 @@ void CopyFrameSides(const qr::TQRFrame& from, TfrxFrame& to) {
   if (from.DrawBottom) to.Typ |= TfrxFrame::ftBottom;
   if (from.DrawRight) to.Typ |= TfrxFrame::ftRight;
   if (from.DrawLeft) to.Typ |= TfrxFrame::ftLeft;
+}
+
+bool DrawsFrame(const qr::TQRFrame& frame) {
+  return frame.AnySide() && frame.Style != qr::TPenStyle::psClear;
+}
+
+void ConvertFrame(const qr::TQRFrame& from, TfrxFrame& to) {
+  if (!DrawsFrame(from)) return;
+  CopyFrameSides(from, to);
+  to.Color = static_cast<TColor>(from.Color);
+  // A pen of width 0 draws a line of one pixel.
+  to.Width = std::max(from.Width, 1);
+  to.Style = PenStyleToFrameStyle(from.Style);
 }
 
 void ApplyMask(const std::string& mask, TfrxMemoView& memo) {

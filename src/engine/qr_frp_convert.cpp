@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "base/rtti.h"
+#include "base/text.h"
 #include "engine/conversion_steps.h"
 #include "engine/diagnostic_file.h"
 #include "engine/field_table.h"
@@ -40,13 +41,11 @@ const ClassInfo& TQrFrpConvert::StaticClass() {
     c.props = {BoolProp("SkipEmptyBands", &TQrFrpConvert::SkipEmptyBands, false),
                BoolProp("ShowErrors", &TQrFrpConvert::ShowErrors, false),
                BoolProp("SortBands", &TQrFrpConvert::SortBands, true),
-               StringProp("UpgradeFieldList", &TQrFrpConvert::UpgradeFieldList)};
+               StringProp("UpgradeFieldList", &TQrFrpConvert::UpgradeFieldList),
+               StringProp("FormName", &TQrFrpConvert::FormName)};
     return c;
   }();
   return info;
-}
-const ClassInfo& TQrFrpConvert::Class() const {
-  return StaticClass();
 }
 
 TQrFrpConvert::TQrFrpConvert() = default;
@@ -62,11 +61,31 @@ void TQrFrpConvert::LoadQuickReport(qr::MemoryStream& stream) {
     return;
   }
   Designer().LoadFromStream(stream);
+  RecordReportDataset();
   BuildReport();
   if (OnFoundDataset) {
     ReportFoundDatasets();
     Designer().LoadFromStream(stream);
   }
+}
+
+void TQrFrpConvert::RecordReportDataset() {
+  if (!qr::RecordReferences() || QRReport().DataSet) return;
+  const std::string& dataset = Designer().ReportDataSetName;
+  // The placeholder handler refuses names that are no component names.
+  if (!IsValidIdent(dataset)) return;
+  std::vector<std::string>& found = qr::FoundReferences();
+  // An object of the report names the dataset with its module: that
+  // module's placeholder binds the report as well.
+  const std::string suffix = "," + dataset;
+  for (const std::string& entry : found)
+    if (entry.size() > suffix.size() &&
+        ReportCodePage().SameText(std::string_view(entry).substr(entry.size() - suffix.size()),
+                                  suffix))
+      return;
+  static constexpr std::string_view kNoForm = "ReportDatasets";
+  const std::string module = IsValidIdent(FormName) ? FormName : std::string(kNoForm);
+  found.push_back("TDATASET:" + module + suffix);
 }
 
 void TQrFrpConvert::ReportFoundDatasets() {
@@ -99,18 +118,9 @@ void TQrFrpConvert::BuildReport() {
 
   auto& page = report.CreateChild<TfrxReportPage>();
   page.CreateUniqueName();
-  const qr::TQRPage& qrPage = QRReport().Page;
-  page.SetOrientation(qrPage.Orientation == qr::TPrinterOrientation::poLandscape
-                          ? TfrxOrientation::poLandscape
-                          : TfrxOrientation::poPortrait);
-  // Read in the report's own unit and stored unchanged: the library takes
-  // them as millimetres.
-  page.LeftMargin = qrPage.LeftMargin();
-  page.RightMargin = qrPage.RightMargin();
-  page.TopMargin = qrPage.TopMargin();
-  page.BottomMargin = qrPage.BottomMargin();
-  page.UpdateBandWidths();
+  SetUpPage(QRReport(), page);
   pass.PassPage = &page;
+  pass.Zoom = QRReport().Zoom;
 
   report.ReportOptions.Name = QRReport().ReportTitle;
   report.FileName = QRReport().ReportTitle;
@@ -135,12 +145,33 @@ void TQrFrpConvert::BuildReport() {
     ConvertBand(*this, *bands[i].band, pass);
   }
   pass.Scripts.InsertAtTop(report.ScriptText);
+  reportNotes_.clear();
+  KeepStoredScript();
   accounted_ = ledger_.Settle(HolderForm());
 
   // Copy: adding a dataset cannot add names, but the list is not ours to walk
   // while others change it.
   const auto used = usedDatasets_.Items();
   for (const auto& [name, fields] : used) AddReportDataset(FindModuleDataset(name));
+}
+
+void TQrFrpConvert::KeepStoredScript() {
+  const std::vector<std::string>& stored = Designer().Script;
+  const bool blank = std::all_of(stored.begin(), stored.end(),
+                                 [](const std::string& line) { return Trim(line).empty(); });
+  if (blank) return;
+  // Its language is not the output's: kept for an engineer to port, as
+  // comments that the script engine passes over.
+  std::vector<std::string> block;
+  block.reserve(stored.size() + 2);
+  block.emplace_back("// The stored report's script, not converted:");
+  for (const std::string& line : stored)
+    block.push_back(line.empty() ? std::string("//") : "// " + line);
+  block.emplace_back();
+  std::vector<std::string>& script = Report().ScriptText;
+  script.insert(script.begin(), block.begin(), block.end());
+  reportNotes_.push_back("script not converted: " + std::to_string(stored.size()) +
+                         (stored.size() == 1 ? " line" : " lines") + " kept as a comment");
 }
 
 void TQrFrpConvert::UpgradeFields(const std::string& formName) {

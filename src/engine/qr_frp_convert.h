@@ -31,6 +31,7 @@ struct PassState {
   int DataBandCount = 0;
   int GroupHeaderCount = 0;
   int BandIndex = 0;
+  int Zoom = 100;       // the report's, to place objects where they print
   BandScripts Scripts;  // the bands' event procedures, put into the script at the end
 };
 
@@ -49,14 +50,16 @@ class TQrFrpConvert : public TkvReport {
  public:
   TQrFrpConvert();
   ~TQrFrpConvert() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   bool SkipEmptyBands = false;
   bool ShowErrors = false;
   TFormAndDataset OnFoundDataset;
   bool SortBands = true;
   std::string UpgradeFieldList;
+  // The application form the report belongs to, when known: where discovery
+  // places the report's own dataset, which the report names without a module.
+  std::string FormName;
 
   // Loads the stored report (first pass, dataset discovery, reload).
   void LoadQuickReport(qr::MemoryStream& stream);
@@ -75,13 +78,22 @@ class TQrFrpConvert : public TkvReport {
   // Every band and printable object of the last pass that converted, with
   // what became of it.
   const std::vector<AccountedObject>& AccountedObjects() const { return accounted_; }
+  // What the last pass that converted could not carry of the report itself,
+  // one sentence each ("script not converted: 3 lines kept as a comment").
+  const std::vector<std::string>& ReportNotes() const { return reportNotes_; }
 
  private:
   void ReportFoundDatasets();
+  // Records the report's own dataset for discovery, as the loader records
+  // its objects' references.
+  void RecordReportDataset();
+  // The stored report's own script, as comment lines above the script.
+  void KeepStoredScript();
 
   TUsedDatasets usedDatasets_;
   ObjectLedger ledger_;
   std::vector<AccountedObject> accounted_;
+  std::vector<std::string> reportNotes_;
   // Last, so that the loaded objects go first when the converter is freed.
   qr::ReportHolder holder_;
 };

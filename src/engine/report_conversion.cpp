@@ -48,10 +48,15 @@ void ConvertInto(TQrFrpConvert& converter, std::string storedReport,
                  const ConversionOptions& options, ReportAccount* account) {
   RefuseEmptyStream(storedReport, options);
   converter.UpgradeFieldList = options.tablePath;
+  converter.FormName = options.formName;
   qr::MemoryStream stream(std::move(storedReport));
   converter.LoadQuickReport(stream);
   converter.BuildReport();
-  if (account) account->objects = converter.AccountedObjects();
+  if (account) {
+    account->objects = converter.AccountedObjects();
+    account->notConverted = converter.ReportNotes();
+  }
+  // An empty document must never replace a report.
   if (RefusesEmpty(options) && converter.Report().Pages().empty())
     throw ENoReport("the stored report holds no report that can be converted");
   if (options.fontOrder == FontOrder::BeforeFieldTable) ApplyFontOptions(converter, options);

@@ -14,11 +14,6 @@ namespace {
 
 using Props = std::vector<PropInfo>;
 
-template <class T>
-std::function<std::unique_ptr<TComponent>()> Factory() {
-  return [] { return std::make_unique<T>(); };
-}
-
 template <class C>
 PropInfo Event(std::string name, std::string C::*member) {
   return StringProp(std::move(name), member);
@@ -143,71 +138,48 @@ Props PropSimpleBandTail() {
 // ---- value objects ----------------------------------------------------------
 
 const ClassInfo& TfrxFont::StaticClass() {
-  static const ClassInfo info{
-      "TFont",
-      nullptr,
-      {IntProp("Charset", &TfrxFont::Charset),
-       IntProp("Color", &TfrxFont::Color, std::nullopt, &ColorIdents()),
-       IntProp("Height", &TfrxFont::Height), StringProp("Name", &TfrxFont::Name),
-       SetProp("Style", &TfrxFont::Style, FontStyleInfo())},
-      {}};
+  static const ClassInfo info = PersistentClass(
+      "TFont", {IntProp("Charset", &TfrxFont::Charset),
+                IntProp("Color", &TfrxFont::Color, std::nullopt, &ColorIdents()),
+                IntProp("Height", &TfrxFont::Height), StringProp("Name", &TfrxFont::Name),
+                SetProp("Style", &TfrxFont::Style, FontStyleInfo())});
   return info;
-}
-const ClassInfo& TfrxFont::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxFrame::StaticClass() {
-  static const ClassInfo info{
-      "TfrxFrame",
-      nullptr,
-      {IntProp("Color", &TfrxFrame::Color, clBlack, &ColorIdents()),
-       BoolProp("DropShadow", &TfrxFrame::DropShadow, false),
-       IntProp("ShadowColor", &TfrxFrame::ShadowColor, clBlack, &ColorIdents()),
-       FloatProp("ShadowWidth", &TfrxFrame::ShadowWidth, 4.0),
-       Enum("Style", &TfrxFrame::Style, FrameStyleInfo(), TfrxFrameStyle::fsSolid),
-       SetProp("Typ", &TfrxFrame::Typ, FrameTypeInfo(), 0),
-       FloatProp("Width", &TfrxFrame::Width, 1.0)},
-      {}};
+  static const ClassInfo info = PersistentClass(
+      "TfrxFrame", {IntProp("Color", &TfrxFrame::Color, clBlack, &ColorIdents()),
+                    BoolProp("DropShadow", &TfrxFrame::DropShadow, false),
+                    IntProp("ShadowColor", &TfrxFrame::ShadowColor, clBlack, &ColorIdents()),
+                    FloatProp("ShadowWidth", &TfrxFrame::ShadowWidth, 4.0),
+                    Enum("Style", &TfrxFrame::Style, FrameStyleInfo(), TfrxFrameStyle::fsSolid),
+                    SetProp("Typ", &TfrxFrame::Typ, FrameTypeInfo(), 0),
+                    FloatProp("Width", &TfrxFrame::Width, 1.0)});
   return info;
-}
-const ClassInfo& TfrxFrame::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxDisplayFormat::StaticClass() {
-  static const ClassInfo info{
+  static const ClassInfo info = PersistentClass(
       "TfrxFormat",
-      nullptr,
       {StringProp("DecimalSeparator", &TfrxDisplayFormat::DecimalSeparator),
        StringProp("FormatStr", &TfrxDisplayFormat::FormatStr),
-       Enum("Kind", &TfrxDisplayFormat::Kind, FormatKindInfo(), TfrxFormatKind::fkText)},
-      {}};
+       Enum("Kind", &TfrxDisplayFormat::Kind, FormatKindInfo(), TfrxFormatKind::fkText)});
   return info;
-}
-const ClassInfo& TfrxDisplayFormat::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxEngineOptions::StaticClass() {
-  static const ClassInfo info{"TfrxEngineOptions",
-                              nullptr,
-                              {BoolProp("ConvertNulls", &TfrxEngineOptions::ConvertNulls, true),
-                               BoolProp("DoublePass", &TfrxEngineOptions::DoublePass, false),
-                               BoolProp("PrintIfEmpty", &TfrxEngineOptions::PrintIfEmpty, true),
-                               BoolProp("UseFileCache", &TfrxEngineOptions::UseFileCache, false)},
-                              {}};
+  static const ClassInfo info = PersistentClass(
+      "TfrxEngineOptions", {BoolProp("ConvertNulls", &TfrxEngineOptions::ConvertNulls, true),
+                            BoolProp("DoublePass", &TfrxEngineOptions::DoublePass, false),
+                            BoolProp("PrintIfEmpty", &TfrxEngineOptions::PrintIfEmpty, true),
+                            BoolProp("UseFileCache", &TfrxEngineOptions::UseFileCache, false)});
   return info;
-}
-const ClassInfo& TfrxEngineOptions::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxPreviewOptions::StaticClass() {
   using O = TfrxPreviewOptions;
-  static const ClassInfo info{
+  static const ClassInfo info = PersistentClass(
       "TfrxPreviewOptions",
-      nullptr,
       {BoolProp("AllowEdit", &O::AllowEdit, true),
        SetProp("Buttons", &O::Buttons, PreviewButtonsInfo()),
        BoolProp("DoubleBuffered", &O::DoubleBuffered, true),
@@ -215,40 +187,26 @@ const ClassInfo& TfrxPreviewOptions::StaticClass() {
        BoolProp("Modal", &O::Modal, true), BoolProp("OutlineExpand", &O::OutlineExpand, true),
        BoolProp("OutlineVisible", &O::OutlineVisible, false),
        BoolProp("ShowCaptions", &O::ShowCaptions, false), FloatProp("Zoom", &O::Zoom),
-       Enum("ZoomMode", &O::ZoomMode, ZoomModeInfo(), TfrxZoomMode::zmDefault)},
-      {}};
+       Enum("ZoomMode", &O::ZoomMode, ZoomModeInfo(), TfrxZoomMode::zmDefault)});
   return info;
-}
-const ClassInfo& TfrxPreviewOptions::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxPrintOptions::StaticClass() {
-  static const ClassInfo info{"TfrxPrintOptions",
-                              nullptr,
-                              {StringProp("Printer", &TfrxPrintOptions::Printer),
-                               BoolProp("Reverse", &TfrxPrintOptions::Reverse, false),
-                               BoolProp("ShowDialog", &TfrxPrintOptions::ShowDialog, true)},
-                              {}};
+  static const ClassInfo info = PersistentClass(
+      "TfrxPrintOptions", {StringProp("Printer", &TfrxPrintOptions::Printer),
+                           BoolProp("Reverse", &TfrxPrintOptions::Reverse, false),
+                           BoolProp("ShowDialog", &TfrxPrintOptions::ShowDialog, true)});
   return info;
-}
-const ClassInfo& TfrxPrintOptions::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxReportOptions::StaticClass() {
   using O = TfrxReportOptions;
-  static const ClassInfo info{
-      "TfrxReportOptions",
-      nullptr,
-      {StringProp("Author", &O::Author), FloatProp("CreateDate", &O::CreateDate),
-       StringListProp("Description", &O::Description), StringProp("Name", &O::Name),
-       FloatProp("LastChange", &O::LastChange)},
-      {}};
+  static const ClassInfo info =
+      PersistentClass("TfrxReportOptions",
+                      {StringProp("Author", &O::Author), FloatProp("CreateDate", &O::CreateDate),
+                       StringListProp("Description", &O::Description), StringProp("Name", &O::Name),
+                       FloatProp("LastChange", &O::LastChange)});
   return info;
-}
-const ClassInfo& TfrxReportOptions::Class() const {
-  return StaticClass();
 }
 
 // ---- components -------------------------------------------------------------
@@ -256,9 +214,6 @@ const ClassInfo& TfrxReportOptions::Class() const {
 const ClassInfo& TfrxComponent::StaticClass() {
   static const ClassInfo info{"TfrxComponent", &TComponent::StaticClass(), {}, {}};
   return info;
-}
-const ClassInfo& TfrxComponent::Class() const {
-  return StaticClass();
 }
 
 const TfrxComponent::DocumentExtras& TfrxComponent::Extras() const {
@@ -291,16 +246,10 @@ const ClassInfo& TfrxReportComponent::StaticClass() {
   static const ClassInfo info{"TfrxReportComponent", &TfrxComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TfrxReportComponent::Class() const {
-  return StaticClass();
-}
 
 const ClassInfo& TfrxPage::StaticClass() {
   static const ClassInfo info{"TfrxPage", &TfrxComponent::StaticClass(), {}, {}};
   return info;
-}
-const ClassInfo& TfrxPage::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxReportPage::StaticClass() {
@@ -340,12 +289,9 @@ const ClassInfo& TfrxReportPage::StaticClass() {
     p.push_back(Event("OnAfterPrint", &P::OnAfterPrint));
     p.push_back(Event("OnBeforePrint", &P::OnBeforePrint));
     p.push_back(Event("OnManualBuild", &P::OnManualBuild));
-    return ClassInfo{"TfrxReportPage", &TfrxPage::StaticClass(), std::move(p), Factory<P>()};
+    return ComponentClass<P>("TfrxReportPage", TfrxPage::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxReportPage::Class() const {
-  return StaticClass();
 }
 
 // ---- bands ------------------------------------------------------------------
@@ -354,104 +300,70 @@ const ClassInfo& TfrxBand::StaticClass() {
   static const ClassInfo info{"TfrxBand", &TfrxReportComponent::StaticClass(), BandHead(), {}};
   return info;
 }
-const ClassInfo& TfrxBand::Class() const {
-  return StaticClass();
-}
 
 const ClassInfo& TfrxReportTitle::StaticClass() {
-  static const ClassInfo info{"TfrxReportTitle", &TfrxBand::StaticClass(), PropSimpleBandTail(),
-                              Factory<TfrxReportTitle>()};
+  static const ClassInfo info = ComponentClass<TfrxReportTitle>(
+      "TfrxReportTitle", TfrxBand::StaticClass(), PropSimpleBandTail());
   return info;
-}
-const ClassInfo& TfrxReportTitle::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxReportSummary::StaticClass() {
-  static const ClassInfo info{"TfrxReportSummary", &TfrxBand::StaticClass(), PropSimpleBandTail(),
-                              Factory<TfrxReportSummary>()};
+  static const ClassInfo info = ComponentClass<TfrxReportSummary>(
+      "TfrxReportSummary", TfrxBand::StaticClass(), PropSimpleBandTail());
   return info;
-}
-const ClassInfo& TfrxReportSummary::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxPageHeader::StaticClass() {
-  static const ClassInfo info{
-      "TfrxPageHeader",
-      &TfrxBand::StaticClass(),
+  static const ClassInfo info = ComponentClass<TfrxPageHeader>(
+      "TfrxPageHeader", TfrxBand::StaticClass(),
       {PropAllowSplit(), PropChild(), PropKeepChild(), PropPrintChildIfInvisible(),
        BoolProp("PrintOnFirstPage", &TfrxPageHeader::PrintOnFirstPage, true), PropStartNewPage(),
-       PropStretched()},
-      Factory<TfrxPageHeader>()};
+       PropStretched()});
   return info;
-}
-const ClassInfo& TfrxPageHeader::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxPageFooter::StaticClass() {
-  static const ClassInfo info{
-      "TfrxPageFooter",
-      &TfrxBand::StaticClass(),
+  static const ClassInfo info = ComponentClass<TfrxPageFooter>(
+      "TfrxPageFooter", TfrxBand::StaticClass(),
       {PropAllowSplit(), PropChild(), PropKeepChild(), PropPrintChildIfInvisible(),
        BoolProp("PrintOnFirstPage", &TfrxPageFooter::PrintOnFirstPage, true),
        BoolProp("PrintOnLastPage", &TfrxPageFooter::PrintOnLastPage, true), PropStartNewPage(),
-       PropStretched()},
-      Factory<TfrxPageFooter>()};
+       PropStretched()});
   return info;
-}
-const ClassInfo& TfrxPageFooter::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxHeader::StaticClass() {
-  static const ClassInfo info{"TfrxHeader",
-                              &TfrxBand::StaticClass(),
-                              {PropAllowSplit(), PropChild(), PropKeepChild(),
-                               BoolProp("ReprintOnNewPage", &TfrxHeader::ReprintOnNewPage, false),
-                               PropPrintChildIfInvisible(), PropStartNewPage(), PropStretched()},
-                              Factory<TfrxHeader>()};
+  static const ClassInfo info = ComponentClass<TfrxHeader>(
+      "TfrxHeader", TfrxBand::StaticClass(),
+      {PropAllowSplit(), PropChild(), PropKeepChild(),
+       BoolProp("ReprintOnNewPage", &TfrxHeader::ReprintOnNewPage, false),
+       PropPrintChildIfInvisible(), PropStartNewPage(), PropStretched()});
   return info;
-}
-const ClassInfo& TfrxHeader::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxFooter::StaticClass() {
-  static const ClassInfo info{"TfrxFooter", &TfrxBand::StaticClass(), PropSimpleBandTail(),
-                              Factory<TfrxFooter>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxFooter>("TfrxFooter", TfrxBand::StaticClass(), PropSimpleBandTail());
   return info;
-}
-const ClassInfo& TfrxFooter::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxGroupHeader::StaticClass() {
   using G = TfrxGroupHeader;
-  static const ClassInfo info{
-      "TfrxGroupHeader",
-      &TfrxBand::StaticClass(),
+  static const ClassInfo info = ComponentClass<G>(
+      "TfrxGroupHeader", TfrxBand::StaticClass(),
       {PropAllowSplit(), PropChild(), StringProp("Condition", &G::Condition),
        BoolProp("DrillDown", &G::DrillDown, false), PropKeepChild(),
        BoolProp("KeepTogether", &G::KeepTogether, false),
        BoolProp("ReprintOnNewPage", &G::ReprintOnNewPage, false), PropOutlineText(),
        PropPrintChildIfInvisible(), BoolProp("ResetPageNumbers", &G::ResetPageNumbers, false),
-       PropStartNewPage(), PropStretched()},
-      Factory<G>()};
+       PropStartNewPage(), PropStretched()});
   return info;
-}
-const ClassInfo& TfrxGroupHeader::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxGroupFooter::StaticClass() {
-  static const ClassInfo info{"TfrxGroupFooter", &TfrxBand::StaticClass(), PropSimpleBandTail(),
-                              Factory<TfrxGroupFooter>()};
+  static const ClassInfo info = ComponentClass<TfrxGroupFooter>(
+      "TfrxGroupFooter", TfrxBand::StaticClass(), PropSimpleBandTail());
   return info;
-}
-const ClassInfo& TfrxGroupFooter::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxDataBand::StaticClass() {
@@ -470,48 +382,33 @@ const ClassInfo& TfrxDataBand::StaticClass() {
     p.push_back(IntProp("RowCount", &D::RowCount));
     p.push_back(PropStartNewPage());
     p.push_back(PropStretched());
-    return ClassInfo{"TfrxDataBand", &TfrxBand::StaticClass(), std::move(p), Factory<D>()};
+    return ComponentClass<D>("TfrxDataBand", TfrxBand::StaticClass(), std::move(p));
   }();
   return info;
 }
-const ClassInfo& TfrxDataBand::Class() const {
-  return StaticClass();
-}
 
 const ClassInfo& TfrxMasterData::StaticClass() {
-  static const ClassInfo info{
-      "TfrxMasterData", &TfrxDataBand::StaticClass(), {}, Factory<TfrxMasterData>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxMasterData>("TfrxMasterData", TfrxDataBand::StaticClass(), {});
   return info;
-}
-const ClassInfo& TfrxMasterData::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxDetailData::StaticClass() {
-  static const ClassInfo info{
-      "TfrxDetailData", &TfrxDataBand::StaticClass(), {}, Factory<TfrxDetailData>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxDetailData>("TfrxDetailData", TfrxDataBand::StaticClass(), {});
   return info;
-}
-const ClassInfo& TfrxDetailData::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxSubdetailData::StaticClass() {
-  static const ClassInfo info{
-      "TfrxSubdetailData", &TfrxDataBand::StaticClass(), {}, Factory<TfrxSubdetailData>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxSubdetailData>("TfrxSubdetailData", TfrxDataBand::StaticClass(), {});
   return info;
-}
-const ClassInfo& TfrxSubdetailData::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxChild::StaticClass() {
-  static const ClassInfo info{"TfrxChild", &TfrxBand::StaticClass(), PropSimpleBandTail(),
-                              Factory<TfrxChild>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxChild>("TfrxChild", TfrxBand::StaticClass(), PropSimpleBandTail());
   return info;
-}
-const ClassInfo& TfrxChild::Class() const {
-  return StaticClass();
 }
 
 // ---- views ------------------------------------------------------------------
@@ -519,9 +416,6 @@ const ClassInfo& TfrxChild::Class() const {
 const ClassInfo& TfrxView::StaticClass() {
   static const ClassInfo info{"TfrxView", &TfrxReportComponent::StaticClass(), {}, {}};
   return info;
-}
-const ClassInfo& TfrxView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxCustomMemoView::StaticClass() {
@@ -565,26 +459,17 @@ const ClassInfo& TfrxCustomMemoView::StaticClass() {
   }();
   return info;
 }
-const ClassInfo& TfrxCustomMemoView::Class() const {
-  return StaticClass();
-}
 
 const ClassInfo& TfrxMemoView::StaticClass() {
-  static const ClassInfo info{
-      "TfrxMemoView", &TfrxCustomMemoView::StaticClass(), {}, Factory<TfrxMemoView>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxMemoView>("TfrxMemoView", TfrxCustomMemoView::StaticClass(), {});
   return info;
-}
-const ClassInfo& TfrxMemoView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxSysMemoView::StaticClass() {
-  static const ClassInfo info{
-      "TfrxSysMemoView", &TfrxCustomMemoView::StaticClass(), {}, Factory<TfrxSysMemoView>()};
+  static const ClassInfo info =
+      ComponentClass<TfrxSysMemoView>("TfrxSysMemoView", TfrxCustomMemoView::StaticClass(), {});
   return info;
-}
-const ClassInfo& TfrxSysMemoView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxPictureView::StaticClass() {
@@ -610,12 +495,9 @@ const ClassInfo& TfrxPictureView::StaticClass() {
     p.push_back(BoolProp("KeepAspectRatio", &V::KeepAspectRatio, true));
     p.push_back(BoolProp("Stretched", &V::Stretched, true));
     p.push_back(BoolProp("Transparent", &V::Transparent, false));
-    return ClassInfo{"TfrxPictureView", &TfrxView::StaticClass(), std::move(p), Factory<V>()};
+    return ComponentClass<V>("TfrxPictureView", TfrxView::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxPictureView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxLineView::StaticClass() {
@@ -628,12 +510,9 @@ const ClassInfo& TfrxLineView::StaticClass() {
     AddViewEvents(p);
     p.push_back(PropFrame());
     p.push_back(BoolProp("Diagonal", &V::Diagonal, false));
-    return ClassInfo{"TfrxLineView", &TfrxView::StaticClass(), std::move(p), Factory<V>()};
+    return ComponentClass<V>("TfrxLineView", TfrxView::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxLineView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxShapeView::StaticClass() {
@@ -648,12 +527,9 @@ const ClassInfo& TfrxShapeView::StaticClass() {
     p.push_back(IntProp("Curve", &V::Curve, 0));
     p.push_back(PropFrame());
     p.push_back(Enum("Shape", &V::Shape, ShapeKindInfo(), TfrxShapeKind::skRectangle));
-    return ClassInfo{"TfrxShapeView", &TfrxView::StaticClass(), std::move(p), Factory<V>()};
+    return ComponentClass<V>("TfrxShapeView", TfrxView::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxShapeView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxRichView::StaticClass() {
@@ -672,12 +548,9 @@ const ClassInfo& TfrxRichView::StaticClass() {
     // The library writes both gaps on every rich view.
     p.push_back(FloatProp("GapX", &V::GapX));
     p.push_back(FloatProp("GapY", &V::GapY));
-    return ClassInfo{"TfrxRichView", &TfrxView::StaticClass(), std::move(p), Factory<V>()};
+    return ComponentClass<V>("TfrxRichView", TfrxView::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxRichView::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxBarCodeView::StaticClass() {
@@ -701,12 +574,9 @@ const ClassInfo& TfrxBarCodeView::StaticClass() {
     p.push_back(StringProp("Text", &V::Text));
     p.push_back(FloatProp("WideBarRatio", &V::WideBarRatio));
     p.push_back(FloatProp("Zoom", &V::Zoom));
-    return ClassInfo{"TfrxBarCodeView", &TfrxView::StaticClass(), std::move(p), Factory<V>()};
+    return ComponentClass<V>("TfrxBarCodeView", TfrxView::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxBarCodeView::Class() const {
-  return StaticClass();
 }
 
 // ---- report and datasets ----------------------------------------------------
@@ -718,20 +588,13 @@ const ClassInfo& TfrxDataSet::StaticClass() {
                               {}};
   return info;
 }
-const ClassInfo& TfrxDataSet::Class() const {
-  return StaticClass();
-}
 
 const ClassInfo& TfrxDBDataset::StaticClass() {
-  static const ClassInfo info{"TfrxDBDataset",
-                              &TfrxDataSet::StaticClass(),
-                              {RefProp("DataSet", &TfrxDBDataset::DataSet),
-                               BoolProp("OpenDataSource", &TfrxDBDataset::OpenDataSource, true)},
-                              Factory<TfrxDBDataset>()};
+  static const ClassInfo info = ComponentClass<TfrxDBDataset>(
+      "TfrxDBDataset", TfrxDataSet::StaticClass(),
+      {RefProp("DataSet", &TfrxDBDataset::DataSet),
+       BoolProp("OpenDataSource", &TfrxDBDataset::OpenDataSource, true)});
   return info;
-}
-const ClassInfo& TfrxDBDataset::Class() const {
-  return StaticClass();
 }
 
 const ClassInfo& TfrxReport::StaticClass() {
@@ -757,12 +620,9 @@ const ClassInfo& TfrxReport::StaticClass() {
     p.push_back(Event("OnReportPrint", &R::OnReportPrint));
     p.push_back(Event("OnStartReport", &R::OnStartReport));
     p.push_back(Event("OnStopReport", &R::OnStopReport));
-    return ClassInfo{"TfrxReport", &TfrxComponent::StaticClass(), std::move(p), Factory<R>()};
+    return ComponentClass<R>("TfrxReport", TfrxComponent::StaticClass(), std::move(p));
   }();
   return info;
-}
-const ClassInfo& TfrxReport::Class() const {
-  return StaticClass();
 }
 
 const ClassRegistry& FrClassRegistry() {

@@ -23,8 +23,7 @@ class TfrxComponent : public TComponent {
  public:
   TfrxComponent() = default;
   ~TfrxComponent() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   TfrxComponent* Parent() const { return parent_; }
   // Moves the object to the end of parent's child list (nullptr detaches).
@@ -99,18 +98,15 @@ class TfrxUnknownObject final : public TfrxComponent {
 
 // Objects that a report prints (bands and views).
 class TfrxReportComponent : public TfrxComponent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   std::string OnAfterPrint;
   std::string OnBeforePrint;
 };
 
 class TfrxPage : public TfrxComponent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
   bool Visible = true;
 };
 
@@ -118,8 +114,7 @@ class TfrxReportPage : public TfrxPage {
  public:
   static constexpr int kDefaultPaperSize = 9;  // A4
 
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // Swaps paper width and height when the orientation changes, as the
   // library does, and lays the bands out again.
@@ -160,8 +155,7 @@ class TfrxReportPage : public TfrxPage {
 class TfrxBand : public TfrxReportComponent {
  public:
   ~TfrxBand() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // Placing a band on a report page gives it the page's printable width.
   void SetParent(TfrxComponent* parent) override;
@@ -183,49 +177,39 @@ class TfrxBand : public TfrxReportComponent {
 };
 
 class TfrxReportTitle : public TfrxBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxReportSummary : public TfrxBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxPageHeader : public TfrxBand {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
   bool PrintOnFirstPage = true;
 };
 
 class TfrxPageFooter : public TfrxBand {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
   bool PrintOnFirstPage = true;
   bool PrintOnLastPage = true;
 };
 
 class TfrxHeader : public TfrxBand {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
   bool ReprintOnNewPage = false;
 };
 
 class TfrxFooter : public TfrxBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxGroupHeader : public TfrxBand {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
   std::string Condition;
   bool DrillDown = false;
   bool KeepTogether = false;
@@ -234,16 +218,12 @@ class TfrxGroupHeader : public TfrxBand {
 };
 
 class TfrxGroupFooter : public TfrxBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxDataBand : public TfrxBand {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   // The dataset's user name when bound, otherwise the name last set.
   std::string GetDataSetName() const;
 
@@ -260,36 +240,26 @@ class TfrxDataBand : public TfrxBand {
 };
 
 class TfrxMasterData : public TfrxDataBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxDetailData : public TfrxDataBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxSubdetailData : public TfrxDataBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxChild : public TfrxBand {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 // ---- views -----------------------------------------------------------------
 
 class TfrxView : public TfrxReportComponent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   // Assigns the view's own font; the view stops following its parent's font.
   void SetFont(const TfrxFont& font);
   std::string GetDataSetName() const;
@@ -313,10 +283,8 @@ class TfrxView : public TfrxReportComponent {
 
 // Text views; the text is written last, as "Text".
 class TfrxCustomMemoView : public TfrxView {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   TfrxStretchMode StretchMode = TfrxStretchMode::smDontStretch;
   bool AutoWidth = false;
   bool AllowHTMLTags = false;
@@ -342,23 +310,17 @@ class TfrxCustomMemoView : public TfrxView {
 };
 
 class TfrxMemoView : public TfrxCustomMemoView {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 // System texts (page numbers, dates); not a kind of TfrxMemoView.
 class TfrxSysMemoView : public TfrxCustomMemoView {
- public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 };
 
 class TfrxPictureView : public TfrxView {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   void SetAutoSize(bool value);
 
   bool AutoSize = false;
@@ -373,10 +335,8 @@ class TfrxPictureView : public TfrxView {
 };
 
 class TfrxLineView : public TfrxView {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   bool ArrowStart = false;
   bool ArrowEnd = false;
   bool Diagonal = false;
@@ -385,19 +345,15 @@ class TfrxLineView : public TfrxView {
 };
 
 class TfrxShapeView : public TfrxView {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   int Curve = 0;
   TfrxShapeKind Shape = TfrxShapeKind::skRectangle;
 };
 
 class TfrxRichView : public TfrxView {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   TfrxStretchMode StretchMode = TfrxStretchMode::smDontStretch;
   double GapX = 2;
   double GapY = 1;
@@ -405,10 +361,8 @@ class TfrxRichView : public TfrxView {
 };
 
 class TfrxBarCodeView : public TfrxView {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   TfrxBarType BarType = TfrxBarType::bcCode39;
   bool CalcCheckSum = false;
   std::string Expression;

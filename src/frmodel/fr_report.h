@@ -16,10 +16,8 @@ namespace qr2fr {
 // A dataset as a report sees it: a component name and the user name that
 // expressions use ("QRY" in [QRY."NAME"]).
 class TfrxDataSet : public TComponent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   // The user name follows the name while it is empty or equal to the old one.
   void SetName(const std::string& name) override;
 
@@ -28,10 +26,8 @@ class TfrxDataSet : public TComponent {
 
 // Wraps one application dataset; not owned by any report.
 class TfrxDBDataset : public TfrxDataSet {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   ComponentRef<TComponent> DataSet;
   bool OpenDataSource = true;
 };
@@ -52,8 +48,7 @@ class TfrxReport : public TfrxComponent {
 
   TfrxReport();
   ~TfrxReport() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // Removes every page and object, empties the dataset list and puts the
   // script back to the engine's empty program.

@@ -92,8 +92,7 @@ class TfrxFont final : public TPersistent {
   static constexpr int fsStrikeOut = 8;
   static constexpr int kDefaultCharset = 1;
 
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   // Points, derived from Height at 96 pixels per inch.
   int Size() const;
@@ -114,8 +113,7 @@ class TfrxFrame final : public TPersistent {
   static constexpr int ftTop = 4;
   static constexpr int ftBottom = 8;
 
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   TColor Color = clBlack;
   bool DropShadow = false;
@@ -127,20 +125,16 @@ class TfrxFrame final : public TPersistent {
 };
 
 class TfrxDisplayFormat final : public TPersistent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   std::string DecimalSeparator;
   std::string FormatStr;
   TfrxFormatKind Kind = TfrxFormatKind::fkText;
 };
 
 class TfrxEngineOptions final : public TPersistent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   bool ConvertNulls = true;
   bool DoublePass = false;
   bool PrintIfEmpty = true;
@@ -148,10 +142,8 @@ class TfrxEngineOptions final : public TPersistent {
 };
 
 class TfrxPreviewOptions final : public TPersistent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   bool AllowEdit = true;
   int Buttons = 4095;
   bool DoubleBuffered = true;
@@ -166,20 +158,16 @@ class TfrxPreviewOptions final : public TPersistent {
 };
 
 class TfrxPrintOptions final : public TPersistent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   std::string Printer = "Default";
   bool Reverse = false;
   bool ShowDialog = true;
 };
 
 class TfrxReportOptions final : public TPersistent {
+  QR2FR_CLASS()
  public:
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
-
   std::string Author;
   double CreateDate = 0;  // days since 1899-12-30, as the platform's date type
   std::vector<std::string> Description;

@@ -1,7 +1,7 @@
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/rtti.h"
 #include "base/text.h"
@@ -289,11 +289,11 @@ std::string SaveReportToXml(const TfrxReport& report) {
 
 void SaveReportToFile(const TfrxReport& report, const std::string& path) {
   const std::string document = SaveReportToXml(report);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw EXmlReportError("Cannot create file " + path);
-  file.write(document.data(), static_cast<std::streamsize>(document.size()));
-  file.close();
-  if (!file) throw EXmlReportError("Cannot write file " + path);
+  try {
+    WriteFileAtomically(path, document);
+  } catch (const FileWriteError& e) {
+    throw EXmlReportError(e.what());
+  }
 }
 
 }  // namespace qr2fr

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
@@ -22,6 +22,7 @@
 
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/text.h"
 #include "frmodel/fr_components.h"
@@ -373,13 +374,13 @@ void DesignerWindow::SaveAs() {
       QFileDialog::getSaveFileName(this, tr("Save As"), QString(), tr("Report (*.fr3)"));
   if (name.isEmpty()) return;
   if (designer_.OnSaveReport && !designer_.OnSaveReport(report_, true)) return;
-  QSaveFile file(name);
-  const std::string document = SaveReportToXml(report_);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(document.data(), static_cast<qint64>(document.size())) < 0 || !file.commit()) {
+  try {
+    WriteFileAtomically(QFile::encodeName(name).toStdString(), SaveReportToXml(report_));
+  } catch (const FileWriteError& e) {
     QMessageBox::warning(
         this, windowTitle(),
-        tr("Cannot write file %1:\n%2.").arg(QDir::toNativeSeparators(name), file.errorString()));
+        tr("Cannot write file %1:\n%2.")
+            .arg(QDir::toNativeSeparators(name), QString::fromStdString(e.Reason())));
     return;
   }
   SetModified(false);

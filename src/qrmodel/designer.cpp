@@ -16,17 +16,18 @@
 #include "qrmodel/qr_registry.h"
 #include "qrmodel/references.h"
 #include "stream/component_stream.h"
+#include "stream/stored_format.h"
 
 namespace qr2fr::qr {
 
 using stream::ByteReader;
 using stream::ComponentRecord;
 using stream::EReadError;
+namespace record = stream::record;
+namespace settings = stream::settings;
 
 namespace {
 
-constexpr std::uint16_t kFormatWord = 0x0406;
-constexpr std::size_t kSettingsSize = 364;
 constexpr char kErrorInReportFile[] = "Error in reportfile";
 
 // Raised inside a load to end it with the report file message.
@@ -168,6 +169,7 @@ struct TQRepDesigner::Load {
 
 void TQRepDesigner::Load::ClearEarlierLoad() {
   designer.Script.clear();
+  designer.ReportDataSetName.clear();
   // Datasets of data sources, and data components of the last load, go too.
   std::unordered_set<const TComponent*> dataDoomed;
   for (std::size_t i = 0; i < holder.ComponentCount(); ++i) {
@@ -200,16 +202,16 @@ bool TQRepDesigner::Load::ReadRecords() {
   while (!in.AtEnd()) {
     const std::uint16_t tag = in.Word();
     switch (tag) {
-      case 254:
-      case 58:
-      case 102: {
+      case record::kTitle:
+      case record::kCallerData:
+      case record::kPrinterSetup: {
         // Title (taken from the settings instead), caller data (no handler
         // here) and printer set-up (no printers here) are skipped.
         const std::uint16_t length = in.Word();
         in.View(length);
         break;
       }
-      case 257: {
+      case record::kEmbedded: {
         const std::uint32_t length = in.LongWord();
         ByteReader embedded(in.View(length));
         LoadList(embedded, nullptr);
@@ -217,33 +219,33 @@ bool TQRepDesigner::Load::ReadRecords() {
         ResolvePendingReferences();
         break;
       }
-      case 255:
+      case record::kSettings:
         ReadSettings();
         break;
-      case 253: {
+      case record::kScript: {
         const auto length = static_cast<std::int32_t>(in.LongWord());
         if (length > 0) designer.Script = SplitLines(in.View(static_cast<std::size_t>(length)));
         break;
       }
-      case 104:
+      case record::kBoundParams:
         for (;;) {
           std::string entry = in.ShortString();
-          if (entry == "\\") break;
+          if (entry == record::kBoundParamsEnd) break;
           boundParams.push_back(std::move(entry));
         }
         break;
-      case 103: {
+      case record::kRichText: {
         std::string name = in.ShortString();
         const std::uint32_t length = in.LongWord();
         richTexts.push_back(RichTextContent{std::move(name), std::string(in.View(length))});
         break;
       }
-      case 252: {
+      case record::kLegacy: {
         const std::uint32_t count = in.LongWord();
         for (std::uint32_t i = 0; i < count; ++i) in.View(in.LongWord());
         break;
       }
-      case 256:
+      case record::kComponents:
         return true;
       default:
         ApplyRichTexts();
@@ -255,52 +257,55 @@ bool TQRepDesigner::Load::ReadRecords() {
 
 void TQRepDesigner::Load::ReadSettings() {
   const std::uint16_t length = in.Word();
-  if (length < kSettingsSize) throw EReadError("settings record too short");
+  if (length < settings::kSize) throw EReadError("settings record too short");
   ByteReader fixed(in.View(length));
   const auto at = [&](std::size_t offset) -> ByteReader& {
     fixed.Seek(offset);
     return fixed;
   };
   // Page lengths are stored in the stored units, so those come first.
-  const std::uint8_t units = at(351).Byte();
+  const std::uint8_t units = at(settings::kUnits).Byte();
   if (units < UnitInfo().names.size()) report.Units = static_cast<TQRUnit>(units);
 
-  const auto datasetRef = static_cast<std::int16_t>(at(0).Word());
-  report.Frame.Color = at(2).LongWord();
-  report.Frame.DrawBottom = at(6).Byte() != 0;
-  report.Frame.DrawLeft = at(7).Byte() != 0;
-  report.Frame.DrawRight = at(8).Byte() != 0;
-  report.Frame.DrawTop = at(9).Byte() != 0;
-  if (const std::uint8_t pen = at(10).Byte(); pen < PenStyleInfo().names.size())
+  const auto datasetRef = static_cast<std::int16_t>(at(settings::kDataSetReference).Word());
+  report.Frame.Color = at(settings::kFrameColor).LongWord();
+  report.Frame.DrawBottom = at(settings::kFrameBottom).Byte() != 0;
+  report.Frame.DrawLeft = at(settings::kFrameLeft).Byte() != 0;
+  report.Frame.DrawRight = at(settings::kFrameRight).Byte() != 0;
+  report.Frame.DrawTop = at(settings::kFrameTop).Byte() != 0;
+  if (const std::uint8_t pen = at(settings::kFramePenStyle).Byte();
+      pen < PenStyleInfo().names.size())
     report.Frame.Style = static_cast<TPenStyle>(pen);
-  report.Frame.Width = at(11).SmallInt();
-  report.Options = (at(13).Byte() & 7) | kFirstPageHeader | kLastPageFooter;
+  report.Frame.Width = at(settings::kFrameWidth).SmallInt();
+  report.Options = (at(settings::kOptions).Byte() & 7) | kFirstPageHeader | kLastPageFooter;
   TQRPage& page = report.Page;
-  page.SetBottomMargin(at(14).Extended());
-  page.Columns = at(24).Word();
-  page.SetColumnSpace(at(26).Extended());
-  page.SetLeftMargin(at(36).Extended());
-  page.SetLength(at(46).Extended());
-  page.Orientation =
-      at(56).Byte() == 1 ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
-  if (const std::uint8_t paper = at(57).Byte(); paper < PaperSizeInfo().names.size())
+  page.SetBottomMargin(at(settings::kBottomMargin).Extended());
+  page.Columns = at(settings::kColumns).Word();
+  page.SetColumnSpace(at(settings::kColumnSpace).Extended());
+  page.SetLeftMargin(at(settings::kLeftMargin).Extended());
+  page.SetLength(at(settings::kLength).Extended());
+  page.Orientation = at(settings::kOrientation).Byte() == 1 ? TPrinterOrientation::poLandscape
+                                                            : TPrinterOrientation::poPortrait;
+  if (const std::uint8_t paper = at(settings::kPaperSize).Byte();
+      paper < PaperSizeInfo().names.size())
     page.PaperSize = static_cast<TQRPaperSize>(paper);
-  page.SetRightMargin(at(58).Extended());
-  page.Ruler = at(68).Byte() != 0;
-  page.SetTopMargin(at(69).Extended());
-  page.SetWidth(at(79).Extended());
-  report.PrinterSettings.Copies = at(89).SmallInt();
-  report.PrinterSettings.Duplex = at(91).Byte() != 0;
-  if (const std::uint8_t bin = at(92).Byte(); bin < BinInfo().names.size())
+  page.SetRightMargin(at(settings::kRightMargin).Extended());
+  page.Ruler = at(settings::kRuler).Byte() != 0;
+  page.SetTopMargin(at(settings::kTopMargin).Extended());
+  page.SetWidth(at(settings::kWidth).Extended());
+  report.PrinterSettings.Copies = at(settings::kCopies).SmallInt();
+  report.PrinterSettings.Duplex = at(settings::kDuplex).Byte() != 0;
+  if (const std::uint8_t bin = at(settings::kOutputBin).Byte(); bin < BinInfo().names.size())
     report.PrinterSettings.OutputBin = static_cast<TQRBin>(bin);
-  report.ReportTitle = at(93).FixedShortString(256);
-  report.SnapToGrid = at(350).Byte() != 0;
-  report.Zoom = static_cast<int>(at(352).Integer());
-  report.LabelSettings.FirstLabel = static_cast<int>(at(356).Integer());
-  report.LabelSettings.LabelCount = static_cast<int>(at(360).Integer());
+  report.ReportTitle = at(settings::kTitle).FixedShortString(settings::kTitleWidth);
+  report.SnapToGrid = at(settings::kSnapToGrid).Byte() != 0;
+  report.Zoom = static_cast<int>(at(settings::kZoom).Integer());
+  report.LabelSettings.FirstLabel = static_cast<int>(at(settings::kFirstLabel).Integer());
+  report.LabelSettings.LabelCount = static_cast<int>(at(settings::kLabelCount).Integer());
 
   std::string datasetName;
-  if (datasetRef == -1) datasetName = in.ShortString();
+  if (datasetRef == settings::kDataSetNamed) datasetName = in.ShortString();
+  designer.ReportDataSetName = datasetName;
   const std::uint16_t lines = in.Word();
   report.Description.clear();
   for (std::uint16_t i = 0; i < lines; ++i) report.Description.push_back(in.ShortString());
@@ -332,8 +337,8 @@ void TQRepDesigner::Load::ReadSettings() {
 }
 
 TDataSet* TQRepDesigner::Load::FindReportDataSet(std::int16_t reference, const std::string& name) {
-  if (reference == 0) return nullptr;
-  if (reference == -1) {
+  if (reference == settings::kNoDataSet) return nullptr;
+  if (reference == settings::kDataSetNamed) {
     if (designer.DatasetOwner)
       if (TDataSet* ds = DataSetNamed(*designer.DatasetOwner, name)) return ds;
     if (designer.UseDataModules) {
@@ -345,19 +350,19 @@ TDataSet* TQRepDesigner::Load::FindReportDataSet(std::int16_t reference, const s
     return nullptr;
   }
   const auto value = static_cast<std::uint16_t>(reference);
-  const int n = value & 0x3FFF;
+  const int n = value & settings::kDataSourceNumber;
   if (n == 0) return nullptr;
   int seen = 0;
   TDataSource* source = nullptr;
-  switch (value >> 14) {
-    case 2:
+  switch (value >> settings::kDataSourcePlaceShift) {
+    case settings::kDataSourceInDatasetOwner:
       if (!designer.DatasetOwner) {
         ShowMessage("DatabaseOwner not assigned!!");
         return nullptr;
       }
       source = NthDataSource(*designer.DatasetOwner, n, &seen);
       break;
-    case 1:
+    case settings::kDataSourceInDataModules:
       for (TDataModule* m : Application().DataModules())
         if ((source = NthDataSource(*m, n, &seen))) break;
       break;
@@ -441,8 +446,14 @@ TComponent* TQRepDesigner::Load::LoadComponent(const ComponentRecord& record, TC
     }
   }
   auto* control = MetaCast<TControl>(&c);
-  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl)
+  if (auto* parentControl = MetaCast<TControl>(parent); control && parentControl) {
     control->SetParent(parentControl);
+    // A control starts with its parent's font, as the component library
+    // places it; stored font values then change that font, not a default.
+    auto* panel = MetaCast<TCustomPanel>(control);
+    if (auto* parentPanel = MetaCast<TCustomPanel>(parentControl); panel && parentPanel)
+      if (panel->ParentFont) panel->Font = parentPanel->Font;
+  }
   if (auto* field = MetaCast<TField>(&c))
     if (auto* ds = MetaCast<TDataSet>(parent)) field->SetDataSet(ds);
 
@@ -487,7 +498,8 @@ void TQRepDesigner::Load::AssignDesigner() {
     if (const PropInfo* prop = c.Class().FindProp("DataSet"); prop && ds) {
       try {
         prop->set(c, PropValue(static_cast<TComponent*>(ds)));
-      } catch (const std::exception&) {
+      } catch (const std::invalid_argument&) {
+        // A dataset of a kind the property does not take: it stays empty.
       }
     }
     const std::string ownName = c.Name().substr(kPrefix + kDataSetPart);
@@ -495,6 +507,8 @@ void TQRepDesigner::Load::AssignDesigner() {
       c.SetName("");
       c.SetName(UniqueName(holder, ownName));
     } catch (const EComponentError&) {
+      // Its own name is no identifier here (another code page's letters):
+      // it stays unnamed, as a component read under such a name does.
     }
   }
 }
@@ -547,7 +561,7 @@ bool TQRepDesigner::LoadFromStream(MemoryStream& stream) {
   Load load{*this, *holder, *report, ByteReader(data), {}, {}, {}};
   bool ok = true;
   try {
-    if (load.in.Remaining() < 2 || load.in.Word() != kFormatWord) throw BadReportFile{};
+    if (load.in.Remaining() < 2 || load.in.Word() != record::kFormatWord) throw BadReportFile{};
     load.ClearEarlierLoad();
     if (load.ReadRecords() && !load.in.AtEnd()) load.LoadList(load.in, report);
     load.ResolveLocalReferences();

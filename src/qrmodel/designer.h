@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/application.h"
+#include "base/rtti.h"
 #include "qrmodel/memory_stream.h"
-#include "qrmodel/qr_class.h"
 #include "qrmodel/qr_data.h"
 #include "qrmodel/qr_report.h"
 #include "stream/byte_stream.h"
@@ -18,11 +18,11 @@ namespace qr2fr::qr {
 
 // The designer's selection handle, created beside it in the same owner.
 class TQRSelectionHandle final : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 class TQRepDesigner final : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ~TQRepDesigner() override;
 
@@ -35,6 +35,10 @@ class TQRepDesigner final : public TComponent {
   bool DefaultAdoConnectionOnly = true;
   ComponentRef<TComponent> DatasetOwner;
   std::vector<std::string> Script;
+  // The name by which the last load's settings named the report's dataset
+  // (a component name only, whatever module holds it); empty when they named
+  // none or named it by data source.
+  std::string ReportDataSetName;
 
   // Loads a stored report into QReport and the owner (the holder form).
   // Reads from the stream's position; afterwards the position is 0.

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "qrmodel/qr_controls.h"
 #include "qrmodel/qr_enums.h"
+#include "qrmodel/qr_graphics.h"
 #include "qrmodel/qr_report.h"
 #include "qrmodel/references.h"
 
@@ -162,6 +163,16 @@ std::optional<bool> SetValuesList(TPersistent& object, const Value& v) {
   return true;
 }
 
+// A picture's graphic (Picture.Data), binary. Nothing when the object is no
+// picture.
+std::optional<bool> SetPictureData(TPersistent& object, const Value& v) {
+  auto* picture = dynamic_cast<TPicture*>(&object);
+  if (!picture) return std::nullopt;
+  if (v.type != ValueType::Binary) return false;
+  picture->Data = v.bytes;
+  return true;
+}
+
 }  // namespace
 
 int PropertyLoader::Apply(TComponent& component, const std::vector<stream::Property>& properties) {
@@ -190,6 +201,8 @@ bool PropertyLoader::ApplyOne(TComponent& component, TCustomPanel* panel,
     const bool last = dot == std::string_view::npos;
     if (last && !first && SameTextAscii(part, "Values"))
       if (const auto done = SetValuesList(*object, property.value)) return *done;
+    if (last && !first && SameTextAscii(part, "Data"))
+      if (const auto done = SetPictureData(*object, property.value)) return *done;
     const PropInfo* prop = object->Class().FindProp(part);
     if (!prop) return false;
     if (!last && prop->kind == PropKind::StringList &&

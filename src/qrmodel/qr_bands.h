@@ -11,7 +11,7 @@
 namespace qr2fr::qr {
 
 class TQRCustomBand : public TCustomPanel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRCustomBand();
 
@@ -38,11 +38,11 @@ class TQRCustomBand : public TCustomPanel {
 };
 
 class TQRBand : public TQRCustomBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 class TQRDesignBand final : public TQRBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string Expression;
   bool NotOnFirstPage = false;
@@ -50,21 +50,21 @@ class TQRDesignBand final : public TQRBand {
 };
 
 class TQRChildBand : public TQRCustomBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRChildBand() { FixBandType(TQRBandType::rbChild); }
   ComponentRef<TQRCustomBand> ParentBand;
 };
 
 class TQRDesignChildBand final : public TQRChildBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string Expression;
   bool BlockDelete = false;
 };
 
 class TQRGroup : public TQRCustomBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRGroup() { FixBandType(TQRBandType::rbGroupHeader); }
   std::string Expression;
@@ -74,14 +74,14 @@ class TQRGroup : public TQRCustomBand {
 };
 
 class TQRDesignGroup final : public TQRGroup {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string PrintExpression;
   bool BlockDelete = false;
 };
 
 class TQRSubDetail : public TQRCustomBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRSubDetail() { FixBandType(TQRBandType::rbSubDetail); }
   ComponentRef<TDataSet> DataSet;
@@ -93,13 +93,13 @@ class TQRSubDetail : public TQRCustomBand {
 };
 
 class TQRDesignSubDetail final : public TQRSubDetail {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRLoopBand final : public TQRCustomBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRLoopBand() { FixBandType(TQRBandType::rbSubDetail); }
   ComponentRef<TComponent> Master;
@@ -108,7 +108,7 @@ class TQRLoopBand final : public TQRCustomBand {
 };
 
 class TQRStringsBand final : public TQRCustomBand {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRStringsBand() { FixBandType(TQRBandType::rbSubDetail); }
   ComponentRef<TComponent> Master;

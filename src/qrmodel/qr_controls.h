@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/application.h"
-#include "qrmodel/qr_class.h"
+#include "base/rtti.h"
 #include "qrmodel/qr_graphics.h"
 
 namespace qr2fr::qr {
@@ -16,7 +16,7 @@ namespace qr2fr::qr {
 // millimetre at zoom 100. Bands store (Height, Width); printables store
 // (Height, Left, Top, Width).
 class TQRSize final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   explicit TQRSize(bool withPosition) : withPosition_(withPosition) {}
 
@@ -44,7 +44,7 @@ class TQRSize final : public TPersistent {
 };
 
 class TCustomPanel : public TControl {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   int Left = 0;
   int Top = 0;

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "base/component.h"
-#include "qrmodel/qr_class.h"
+#include "base/rtti.h"
 
 namespace qr2fr::qr {
 
 class TField;
 
 class TDataSet : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TDataSet();
   ~TDataSet() override;
@@ -39,7 +39,7 @@ class TDataSet : public TComponent {
 };
 
 class TField : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ~TField() override;
 
@@ -61,7 +61,7 @@ class TField : public TComponent {
 };
 
 class TDataSource final : public TComponent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ComponentRef<TDataSet> DataSet;
   bool Enabled = true;

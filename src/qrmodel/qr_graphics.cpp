@@ -60,6 +60,12 @@ const ClassInfo& TBrush::StaticClass() {
   return info;
 }
 
+const ClassInfo& TPicture::StaticClass() {
+  // Its one value, Data, is binary: the property loader sets it directly.
+  static const ClassInfo info = PersistentClass("TPicture", {});
+  return info;
+}
+
 const ClassInfo& TQRFrame::StaticClass() {
   static const ClassInfo info = PersistentClass(
       "TQRFrame", {IntProp<TQRFrame>("Color", &TQRFrame::Color, clBlack, &ColorIdents()),

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/component.h"
-#include "qrmodel/qr_class.h"
+#include "base/rtti.h"
 #include "qrmodel/qr_enums.h"
 
 namespace qr2fr::qr {
@@ -15,7 +15,7 @@ namespace qr2fr::qr {
 inline constexpr int kFontPixelsPerInch = 96;
 
 class TFont final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string Name = "Arial";
   int Size = 10;
@@ -31,7 +31,7 @@ class TFont final : public TPersistent {
 };
 
 class TPen final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::int64_t Color = clBlack;
   TPenStyle Style = TPenStyle::psSolid;
@@ -40,14 +40,26 @@ class TPen final : public TPersistent {
 };
 
 class TBrush final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::int64_t Color = clWhite;
   TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
+// A picture as stored (Picture.Data): the graphic's class name as a short
+// string, then the graphic in its own stream form (for bitmaps and JPEG
+// images a 32-bit length and the file's bytes). Kept whole, so that any
+// graphic, known here or not, can be written again as it came.
+class TPicture final : public TPersistent {
+  QR2FR_CLASS()
+ public:
+  std::string Data;
+
+  bool Empty() const { return Data.empty(); }
+};
+
 class TQRFrame final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool DrawTop = false;
   bool DrawBottom = false;

@@ -141,11 +141,12 @@ const ClassInfo& TQRShape::StaticClass() {
 }
 
 const ClassInfo& TQRImage::StaticClass() {
-  static const ClassInfo info =
-      ComponentClass<TQRImage>("TQRImage", TQRPrintable::StaticClass(),
-                               {BoolProp<TQRImage>("AutoSize", &TQRImage::AutoSize, false),
-                                BoolProp<TQRImage>("Center", &TQRImage::Center, false),
-                                BoolProp<TQRImage>("Stretch", &TQRImage::Stretch, false)});
+  static const ClassInfo info = ComponentClass<TQRImage>(
+      "TQRImage", TQRPrintable::StaticClass(),
+      {BoolProp<TQRImage>("AutoSize", &TQRImage::AutoSize, false),
+       BoolProp<TQRImage>("Center", &TQRImage::Center, false),
+       ObjectProp<TQRImage>("Picture", &TQRImage::Picture, TPicture::StaticClass()),
+       BoolProp<TQRImage>("Stretch", &TQRImage::Stretch, false)});
   return info;
 }
 

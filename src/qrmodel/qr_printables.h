@@ -12,7 +12,7 @@
 namespace qr2fr::qr {
 
 class TQRPrintable : public TCustomPanel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRFrame Frame;
   TQRSize Size{true};
@@ -46,7 +46,7 @@ class TQRUnknownPrintable final : public TQRPrintable {
 };
 
 class TQRCustomLabel : public TQRPrintable {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRCustomLabel();
   std::string Caption;
@@ -60,11 +60,11 @@ class TQRCustomLabel : public TQRPrintable {
 };
 
 class TQRLabel : public TQRCustomLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 class TQRDBText : public TQRCustomLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ComponentRef<TDataSet> DataSet;
   std::string DataField;
@@ -72,7 +72,7 @@ class TQRDBText : public TQRCustomLabel {
 };
 
 class TQRExpr : public TQRCustomLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string Expression;
   std::string Mask;
@@ -81,34 +81,34 @@ class TQRExpr : public TQRCustomLabel {
 };
 
 class TQRDBCalc final : public TQRExpr {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ComponentRef<TDataSet> DataSet;
   std::string DataField;
 };
 
 class TQRSysData : public TQRCustomLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRSysDataType Data = TQRSysDataType::qrsTime;
   std::string Text;
 };
 
 class TQRMemo : public TQRCustomLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::vector<std::string> Lines;
 };
 
 class TQRExprMemo final : public TQRCustomLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::vector<std::string> Lines;
   bool RemoveBlankLines = false;
 };
 
 class TQRShape : public TQRPrintable {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRShapeType Shape = TQRShapeType::qrsRectangle;
   TBrush Brush;
@@ -117,15 +117,16 @@ class TQRShape : public TQRPrintable {
 };
 
 class TQRImage : public TQRPrintable {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool AutoSize = false;
   bool Center = false;
+  TPicture Picture;
   bool Stretch = false;
 };
 
 class TQRDBImage : public TQRPrintable {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ComponentRef<TDataSet> DataSet;
   std::string DataField;
@@ -135,7 +136,7 @@ class TQRDBImage : public TQRPrintable {
 
 // Shared by the rich-text classes; not itself a class of the streams.
 class TQRCustomRichText : public TQRPrintable {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQRCustomRichText();
   std::vector<std::string> Lines;
@@ -144,22 +145,22 @@ class TQRCustomRichText : public TQRPrintable {
 };
 
 class TQRRichText : public TQRCustomRichText {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 class TPsQRRichText final : public TQRRichText {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 class TQRDBRichText : public TQRCustomRichText {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ComponentRef<TDataSet> DataSet;
   std::string DataField;
 };
 
 class TBarCode : public TQRPrintable {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   std::string Text;
   TBarCodeRatio Ratio = TBarCodeRatio::r10to20;
@@ -168,7 +169,7 @@ class TBarCode : public TQRPrintable {
 };
 
 class TDBBarCode : public TBarCode {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   ComponentRef<TDataSet> DataSet;
   std::string DataField;
@@ -177,13 +178,13 @@ class TDBBarCode : public TBarCode {
 // The report designer's classes: the same objects with a BlockDelete flag and
 // a few settings of their own.
 class TQRDesignLabel final : public TQRLabel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignDBText final : public TQRDBText {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
   bool BlankIfZero = false;
@@ -191,61 +192,61 @@ class TQRDesignDBText final : public TQRDBText {
 };
 
 class TQRDesignExpr final : public TQRExpr {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignSysdata final : public TQRSysData {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignMemo final : public TQRMemo {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignShape final : public TQRShape {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignImage final : public TQRImage {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignDBImage final : public TQRDBImage {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignRichtext final : public TQRRichText {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignDBRichtext final : public TQRDBRichText {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignBarcode final : public TBarCode {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };
 
 class TQRDesignDBBarcode final : public TDBBarCode {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   bool BlockDelete = false;
 };

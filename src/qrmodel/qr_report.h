@@ -22,7 +22,7 @@ double TenthMmPerUnit(TQRUnit u);
 // Page set-up. Lengths are kept in tenths of a millimetre and converted to and
 // from the owning report's Units by the accessors.
 class TQRPage final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   explicit TQRPage(const TQuickRep& report) : report_(report) {}
 
@@ -66,7 +66,7 @@ class TQRPage final : public TPersistent {
 };
 
 class TQRPrinterSettings final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   int Copies = 1;
   bool Duplex = false;
@@ -76,14 +76,14 @@ class TQRPrinterSettings final : public TPersistent {
 };
 
 class TQRLabelSettings final : public TPersistent {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   int FirstLabel = 0;
   int LabelCount = 0;
 };
 
 class TQuickRep : public TCustomPanel {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
  public:
   TQuickRep();
 
@@ -103,7 +103,7 @@ class TQuickRep : public TCustomPanel {
 };
 
 class TDesignQuickReport final : public TQuickRep {
-  QR2FR_QR_CLASS()
+  QR2FR_CLASS()
 };
 
 }  // namespace qr2fr::qr

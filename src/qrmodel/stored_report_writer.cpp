@@ -3,36 +3,39 @@
 #include <stdexcept>
 
 #include "base/text.h"
+#include "stream/stored_format.h"
 
 namespace qr2fr::qr {
 
 using stream::ByteWriter;
+namespace record = stream::record;
+namespace settings = stream::settings;
 
 StoredReportWriter::StoredReportWriter() {
-  out_.Word(0x0406);
+  out_.Word(record::kFormatWord);
 }
 
 StoredReportWriter& StoredReportWriter::Title(const std::string& title) {
-  out_.Word(254);
-  out_.Word(256);
-  out_.FixedShortString(title, 256);
+  out_.Word(record::kTitle);
+  out_.Word(record::kTitleLength);
+  out_.FixedShortString(title, record::kTitleLength);
   return *this;
 }
 
 StoredReportWriter& StoredReportWriter::CallerData(const std::string& bytes) {
   if (bytes.size() > 0xFFFF) throw std::length_error("caller data too long");
-  out_.Word(58);
+  out_.Word(record::kCallerData);
   out_.Word(static_cast<std::uint16_t>(bytes.size()));
   out_.Bytes(bytes);
   return *this;
 }
 
 StoredReportWriter& StoredReportWriter::PrinterSetup(const std::string& printer) {
-  out_.Word(102);
-  out_.Word(262);
+  out_.Word(record::kPrinterSetup);
+  out_.Word(record::kPrinterSetupLength);
   out_.Byte(0);
   out_.LongWord(1);
-  out_.FixedShortString(printer, 256);
+  out_.FixedShortString(printer, record::kPrinterNameWidth);
   out_.Byte(0);
   return *this;
 }
@@ -41,7 +44,7 @@ StoredReportWriter& StoredReportWriter::Embedded(
     const std::vector<stream::ComponentRecord>& components) {
   ByteWriter list;
   stream::WriteComponentList(list, components);
-  out_.Word(257);
+  out_.Word(record::kEmbedded);
   out_.LongWord(static_cast<std::uint32_t>(list.Data().size()));
   out_.Bytes(list.Data());
   return *this;
@@ -49,43 +52,48 @@ StoredReportWriter& StoredReportWriter::Embedded(
 
 std::string SettingsRecord(const ReportSettings& s) {
   ByteWriter f;
-  f.Word(static_cast<std::uint16_t>(s.datasetRef));
-  f.LongWord(s.frameColor);
-  f.Byte(s.frameBottom);
-  f.Byte(s.frameLeft);
-  f.Byte(s.frameRight);
-  f.Byte(s.frameTop);
-  f.Byte(s.framePenStyle);
-  f.Word(static_cast<std::uint16_t>(s.frameWidth));
-  f.Byte(s.options);
-  f.Extended(s.bottomMargin);
-  f.Word(s.columns);
-  f.Extended(s.columnSpace);
-  f.Extended(s.leftMargin);
-  f.Extended(s.length);
-  f.Byte(s.orientation);
-  f.Byte(s.paperSize);
-  f.Extended(s.rightMargin);
-  f.Byte(s.ruler);
-  f.Extended(s.topMargin);
-  f.Extended(s.width);
-  f.Word(s.copies);
-  f.Byte(s.duplex);
-  f.Byte(s.outputBin);
-  f.FixedShortString(s.title, 256);
-  f.Byte(0);
-  f.Byte(s.snapToGrid);
-  f.Byte(s.units);
-  f.LongWord(s.zoom);
-  f.LongWord(s.firstLabel);
-  f.LongWord(s.labelCount);
-  if (f.Data().size() != 364) throw std::logic_error("settings record size");
+  // Written in order; each value must land where the reader looks for it.
+  const auto at = [&f](std::size_t offset) -> ByteWriter& {
+    if (f.Data().size() != offset) throw std::logic_error("settings record layout");
+    return f;
+  };
+  at(settings::kDataSetReference).Word(static_cast<std::uint16_t>(s.datasetRef));
+  at(settings::kFrameColor).LongWord(s.frameColor);
+  at(settings::kFrameBottom).Byte(s.frameBottom);
+  at(settings::kFrameLeft).Byte(s.frameLeft);
+  at(settings::kFrameRight).Byte(s.frameRight);
+  at(settings::kFrameTop).Byte(s.frameTop);
+  at(settings::kFramePenStyle).Byte(s.framePenStyle);
+  at(settings::kFrameWidth).Word(static_cast<std::uint16_t>(s.frameWidth));
+  at(settings::kOptions).Byte(s.options);
+  at(settings::kBottomMargin).Extended(s.bottomMargin);
+  at(settings::kColumns).Word(s.columns);
+  at(settings::kColumnSpace).Extended(s.columnSpace);
+  at(settings::kLeftMargin).Extended(s.leftMargin);
+  at(settings::kLength).Extended(s.length);
+  at(settings::kOrientation).Byte(s.orientation);
+  at(settings::kPaperSize).Byte(s.paperSize);
+  at(settings::kRightMargin).Extended(s.rightMargin);
+  at(settings::kRuler).Byte(s.ruler);
+  at(settings::kTopMargin).Extended(s.topMargin);
+  at(settings::kWidth).Extended(s.width);
+  at(settings::kCopies).Word(s.copies);
+  at(settings::kDuplex).Byte(s.duplex);
+  at(settings::kOutputBin).Byte(s.outputBin);
+  at(settings::kTitle).FixedShortString(s.title, settings::kTitleWidth);
+  f.Byte(0);  // unused
+  at(settings::kSnapToGrid).Byte(s.snapToGrid);
+  at(settings::kUnits).Byte(s.units);
+  at(settings::kZoom).LongWord(s.zoom);
+  at(settings::kFirstLabel).LongWord(s.firstLabel);
+  at(settings::kLabelCount).LongWord(s.labelCount);
+  at(settings::kSize);  // and nothing beyond
 
   ByteWriter r;
-  r.Word(255);
-  r.Word(364);
+  r.Word(record::kSettings);
+  r.Word(settings::kSize);
   r.Bytes(f.Data());
-  if (s.datasetRef == -1) r.ShortString(s.datasetName);
+  if (s.datasetRef == settings::kDataSetNamed) r.ShortString(s.datasetName);
   r.Word(static_cast<std::uint16_t>(s.description.size()));
   for (const auto& line : s.description) r.ShortString(line);
   r.LongWord(s.fontColor);
@@ -111,21 +119,21 @@ StoredReportWriter& StoredReportWriter::Settings(const ReportSettings& settings)
 
 StoredReportWriter& StoredReportWriter::Script(const std::vector<std::string>& lines) {
   const std::string text = JoinLines(lines);
-  out_.Word(253);
+  out_.Word(record::kScript);
   out_.LongWord(static_cast<std::uint32_t>(text.size()));
   out_.Bytes(text);
   return *this;
 }
 
 StoredReportWriter& StoredReportWriter::BoundParams(const std::vector<std::string>& entries) {
-  out_.Word(104);
+  out_.Word(record::kBoundParams);
   for (const auto& e : entries) out_.ShortString(e);
-  out_.ShortString("\\");
+  out_.ShortString(record::kBoundParamsEnd);
   return *this;
 }
 
 StoredReportWriter& StoredReportWriter::RichText(const std::string& name, const std::string& rtf) {
-  out_.Word(103);
+  out_.Word(record::kRichText);
   out_.ShortString(name);
   out_.LongWord(static_cast<std::uint32_t>(rtf.size()));
   out_.Bytes(rtf);
@@ -133,7 +141,7 @@ StoredReportWriter& StoredReportWriter::RichText(const std::string& name, const 
 }
 
 StoredReportWriter& StoredReportWriter::Legacy(const std::vector<std::string>& blocks) {
-  out_.Word(252);
+  out_.Word(record::kLegacy);
   out_.LongWord(static_cast<std::uint32_t>(blocks.size()));
   for (const auto& b : blocks) {
     out_.LongWord(static_cast<std::uint32_t>(b.size()));
@@ -149,7 +157,7 @@ StoredReportWriter& StoredReportWriter::Tag(std::uint16_t tag) {
 
 StoredReportWriter& StoredReportWriter::Components(
     const std::vector<stream::ComponentRecord>& components) {
-  out_.Word(256);
+  out_.Word(record::kComponents);
   stream::WriteComponentList(out_, components);
   return *this;
 }

@@ -13,7 +13,7 @@ namespace qr2fr::qr {
 
 // Content of the report settings record. Page lengths are in `units`.
 struct ReportSettings {
-  std::int16_t datasetRef = 0;  // 0 none, -1 named by datasetName, else data source number
+  std::int16_t datasetRef = 0;  // as stream::settings describes; kDataSetNamed: datasetName
   std::string datasetName;
   std::uint32_t frameColor = 0;
   bool frameBottom = false, frameLeft = false, frameRight = false, frameTop = false;
@@ -49,17 +49,18 @@ class StoredReportWriter {
  public:
   StoredReportWriter();  // writes the format word
 
-  StoredReportWriter& Title(const std::string& title);                                   // 254
-  StoredReportWriter& CallerData(const std::string& bytes);                              // 58
-  StoredReportWriter& PrinterSetup(const std::string& printer);                          // 102
-  StoredReportWriter& Embedded(const std::vector<stream::ComponentRecord>& components);  // 257
-  StoredReportWriter& Settings(const ReportSettings& settings);                          // 255
-  StoredReportWriter& Script(const std::vector<std::string>& lines);                     // 253
-  StoredReportWriter& BoundParams(const std::vector<std::string>& entries);              // 104
-  StoredReportWriter& RichText(const std::string& name, const std::string& rtf);         // 103
-  StoredReportWriter& Legacy(const std::vector<std::string>& blocks);                    // 252
-  StoredReportWriter& Tag(std::uint16_t tag);                                            // any word
-  // Tag 256 and the component list.
+  // One record each (their tags are in stream/stored_format.h).
+  StoredReportWriter& Title(const std::string& title);
+  StoredReportWriter& CallerData(const std::string& bytes);
+  StoredReportWriter& PrinterSetup(const std::string& printer);
+  StoredReportWriter& Embedded(const std::vector<stream::ComponentRecord>& components);
+  StoredReportWriter& Settings(const ReportSettings& settings);
+  StoredReportWriter& Script(const std::vector<std::string>& lines);
+  StoredReportWriter& BoundParams(const std::vector<std::string>& entries);
+  StoredReportWriter& RichText(const std::string& name, const std::string& rtf);
+  StoredReportWriter& Legacy(const std::vector<std::string>& blocks);
+  StoredReportWriter& Tag(std::uint16_t tag);  // any word
+  // The component list's tag and the list.
   StoredReportWriter& Components(const std::vector<stream::ComponentRecord>& components);
 
   const std::string& Data() const { return out_.Data(); }

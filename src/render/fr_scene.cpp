@@ -125,9 +125,9 @@ Qt::Alignment AlignmentOf(TfrxHAlign h, TfrxVAlign v) {
   return a | Qt::AlignTop;
 }
 
-SceneItem ViewItem(const TfrxView& view, QPointF origin) {
+SceneItem ViewItem(const TfrxView& view, const QRectF& rect) {
   SceneItem item;
-  item.rect = BoundsOf(view, origin);
+  item.rect = rect;
   item.source = &view;
   item.name = ScreenText(view.Name());
   item.fill = ToQColor(view.Color);
@@ -147,7 +147,7 @@ SceneItem ViewItem(const TfrxView& view, QPointF origin) {
     item.kind = ItemKind::Line;
     const QRectF r = item.rect;
     item.line = QLineF(r.topLeft(), r.bottomRight());
-    item.penColor = ToQColorOr(view.Frame.Color, Qt::black);
+    item.penColor = ToQColor(view.Frame.Color);  // none: a cleared pen
     item.penWidth = item.frame.width;
     item.penStyle = item.frame.style;
     item.frame.sides = 0;
@@ -207,6 +207,53 @@ QString BandCaption(const TfrxBand& band) {
   return caption;
 }
 
+// Where each view of a container (a band, or the page inside its margins)
+// prints, its Align minded: an aligned view takes its place from the
+// container, left and right ones in turn from what is still free, and
+// client-aligned ones fill what is left once the others are placed.
+std::vector<QRectF> LayOut(const std::vector<const TfrxView*>& views, const QRectF& container) {
+  std::vector<QRectF> rects;
+  rects.reserve(views.size());
+  QRectF free = container;
+  for (const TfrxView* view : views) {
+    QRectF r = BoundsOf(*view, container.topLeft());
+    switch (view->Align) {
+      case TfrxAlign::baNone:
+      case TfrxAlign::baClient:
+        break;
+      case TfrxAlign::baLeft:
+        r.moveLeft(free.left());
+        free.setLeft(std::min(free.right(), r.right()));
+        break;
+      case TfrxAlign::baRight:
+        r.moveRight(free.right());
+        free.setRight(std::max(free.left(), r.left()));
+        break;
+      case TfrxAlign::baCenter:
+        r.moveLeft(container.left() + (container.width() - r.width()) / 2);
+        break;
+      case TfrxAlign::baWidth:
+        r.setLeft(container.left());
+        r.setWidth(container.width());
+        break;
+      case TfrxAlign::baBottom:
+        r.moveBottom(container.bottom());
+        break;
+    }
+    rects.push_back(r);
+  }
+  for (std::size_t i = 0; i < views.size(); ++i)
+    if (views[i]->Align == TfrxAlign::baClient) rects[i] = free;
+  return rects;
+}
+
+std::vector<const TfrxView*> ViewsOf(const TfrxComponent& container) {
+  std::vector<const TfrxView*> views;
+  for (const TfrxComponent* object : container.Objects())
+    if (const auto* view = dynamic_cast<const TfrxView*>(object)) views.push_back(view);
+  return views;
+}
+
 void Grow(PageScene& scene, const QRectF& rect) {
   scene.extent = scene.extent.expandedTo(
       QSizeF(std::min(rect.right(), kMaxLength), std::min(rect.bottom(), kMaxLength)));
@@ -224,7 +271,11 @@ PageScene BuildScene(const TfrxReportPage& page) {
       QRectF(origin, QPointF(scene.paper.width() - MmToPixels(Bounded(page.RightMargin)),
                              scene.paper.height() - MmToPixels(Bounded(page.BottomMargin))));
   scene.extent = scene.paper;
+  scene.frame = FrameOf(page.Frame);
 
+  // Views lying on the page itself are placed inside the margins.
+  const std::vector<QRectF> pageRects = LayOut(ViewsOf(page), scene.printable);
+  std::size_t pageView = 0;
   for (const TfrxComponent* child : page.Objects()) {
     if (const auto* band = dynamic_cast<const TfrxBand*>(child)) {
       SceneItem item;
@@ -236,16 +287,18 @@ PageScene BuildScene(const TfrxReportPage& page) {
       item.fill.reset();
       SetFont(item, *band);
       Grow(scene, item.rect);
-      const QPointF bandOrigin = item.rect.topLeft();
+      const QRectF bandRect = item.rect;
       scene.items.push_back(std::move(item));
-      for (const TfrxComponent* object : band->Objects())
-        if (const auto* view = dynamic_cast<const TfrxView*>(object)) {
-          scene.items.push_back(ViewItem(*view, bandOrigin));
-          Grow(scene, scene.items.back().rect);
-        }
+      const std::vector<const TfrxView*> views = ViewsOf(*band);
+      const std::vector<QRectF> rects = LayOut(views, bandRect);
+      for (std::size_t i = 0; i < views.size(); ++i) {
+        scene.items.push_back(ViewItem(*views[i], rects[i]));
+        Grow(scene, rects[i]);
+      }
     } else if (const auto* view = dynamic_cast<const TfrxView*>(child)) {
-      scene.items.push_back(ViewItem(*view, origin));
-      Grow(scene, scene.items.back().rect);
+      const QRectF rect = pageRects[pageView++];
+      scene.items.push_back(ViewItem(*view, rect));
+      Grow(scene, rect);
     }
   }
   return scene;

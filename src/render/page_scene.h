@@ -85,6 +85,7 @@ struct PageScene {
   QString title;
   QSizeF paper;                  // the paper
   QRectF printable;              // inside the margins
+  Frame frame;                   // the page's own frame, drawn around the printable area
   QSizeF extent;                 // paper, grown to hold objects that lie below or beside it
   std::vector<SceneItem> items;  // in drawing order: bands, then each band's views
 };
@@ -94,8 +95,8 @@ struct PageScene {
 PageScene BuildScene(const TfrxReportPage& page);
 // Every report page of the report, in order.
 std::vector<PageScene> BuildScenes(const TfrxReport& report);
-// The input model's report: paper, bands and printable objects at their
-// loaded positions, at zoom 100.
+// The input model's report: paper, bands and printable objects where they
+// print (from their stored sizes, whatever the report's zoom).
 PageScene BuildScene(const qr::TQuickRep& report);
 
 // Millimetres to scene pixels.

@@ -49,18 +49,26 @@ QByteArray GraphicBytes(const QByteArray& value) {
   return blob;
 }
 
+QImage Decode(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAllocationLimit(kAllocationLimitMb);
+  return reader.read();
+}
+
 }  // namespace
 
 QImage DecodePictureData(std::string_view hex) {
   if (hex.empty()) return {};
   const std::optional<QByteArray> value = FromHex(hex);
   if (!value) return {};
-  QByteArray bytes = GraphicBytes(*value);
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAllocationLimit(kAllocationLimitMb);
-  return reader.read();
+  return Decode(GraphicBytes(*value));
+}
+
+QImage DecodeStoredGraphic(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  return Decode(GraphicBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))));
 }
 
 }  // namespace qr2fr::render

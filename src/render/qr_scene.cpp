@@ -2,13 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qrmodel/geometry.h"
+#include "qrmodel/print_bounds.h"
 #include "qrmodel/qr_bands.h"
 #include "qrmodel/qr_printables.h"
 #include "qrmodel/qr_report.h"
 #include "render/barcode_pattern.h"
 #include "render/colors.h"
 #include "render/page_scene.h"
+#include "render/picture_data.h"
 #include "render/rtf_text.h"
 #include "render/scene_text.h"
 
@@ -81,11 +82,7 @@ Frame FrameOf(const TQRFrame& frame) {
 
 class QrSceneBuilder {
  public:
-  explicit QrSceneBuilder(const TQuickRep& report) : report_(report) {
-    const int zoom = report.Zoom > 0 ? report.Zoom : 100;
-    const int ppi = ScreenPixelsPerInch() > 0 ? ScreenPixelsPerInch() : 96;
-    scale_ = kScenePixelsPerInch / ppi * 100.0 / zoom;
-  }
+  explicit QrSceneBuilder(const TQuickRep& report) : report_(report) {}
 
   PageScene Build() {
     const std::vector<double> v = report_.Page.Values();  // tenths of a millimetre
@@ -96,21 +93,24 @@ class QrSceneBuilder {
         QRectF(QPointF(px(v[4]), px(v[2])),
                QPointF(scene_.paper.width() - px(v[5]), scene_.paper.height() - px(v[0])));
     scene_.extent = scene_.paper;
+    scene_.frame = FrameOf(report_.Frame);
     // Bands first, then objects lying on the report itself, which print over them.
     for (std::size_t i = 0; i < report_.ControlCount(); ++i)
       if (auto* band = dynamic_cast<const TQRCustomBand*>(&report_.Controls(i))) AddBand(*band);
     for (std::size_t i = 0; i < report_.ControlCount(); ++i) {
       const TControl& control = report_.Controls(i);
-      if (!dynamic_cast<const TQRCustomBand*>(&control)) AddControl(control, QPointF(0, 0), 0);
+      if (!dynamic_cast<const TQRCustomBand*>(&control))
+        AddControl(control, QRectF(QPointF(0, 0), scene_.paper), 0);
     }
     return std::move(scene_);
   }
 
  private:
+  // Where the object prints, whatever zoom the report was designed at.
   QRectF Bounds(const TCustomPanel& panel, QPointF origin) const {
-    return QRectF(origin.x() + Bounded(panel.Left) * scale_,
-                  origin.y() + Bounded(panel.Top) * scale_, Bounded(panel.Width) * scale_,
-                  Bounded(panel.Height) * scale_);
+    const PrintBounds b = PrintBoundsOf(panel, report_.Zoom);
+    return QRectF(origin.x() + Bounded(b.Left), origin.y() + Bounded(b.Top), Bounded(b.Width),
+                  Bounded(b.Height));
   }
 
   void Add(SceneItem item) {
@@ -129,9 +129,9 @@ class QrSceneBuilder {
                    QString::fromLatin1(BandTypeInfo().Name(static_cast<int>(band.BandType)));
     item.frame = FrameOf(band.Frame);
     if (band.Color != clWhite && !band.TransparentBand) item.fill = ToQColor(band.Color);
-    const QPointF origin = item.rect.topLeft();
+    const QRectF bandRect = item.rect;
     Add(std::move(item));
-    for (std::size_t i = 0; i < band.ControlCount(); ++i) AddControl(band.Controls(i), origin, 1);
+    for (std::size_t i = 0; i < band.ControlCount(); ++i) AddControl(band.Controls(i), bandRect, 1);
   }
 
   void SetFont(SceneItem& item, const TCustomPanel& panel) const {
@@ -139,11 +139,30 @@ class QrSceneBuilder {
     item.textColor = ToQColorOr(panel.Font.Color, Qt::black);
   }
 
-  void AddControl(const TControl& control, QPointF origin, int depth) {
+  // A text aligned to its band prints at the band's left or right edge or in
+  // its middle, after its own alignment.
+  static void AlignToBand(const TQRCustomLabel& label, const QRectF& band, QRectF& rect) {
+    switch (label.Alignment) {
+      case TAlignment::taLeftJustify:
+        rect.moveLeft(band.left());
+        break;
+      case TAlignment::taRightJustify:
+        rect.moveRight(band.right());
+        break;
+      case TAlignment::taCenter:
+        rect.moveLeft(band.left() + (band.width() - rect.width()) / 2);
+        break;
+    }
+  }
+
+  void AddControl(const TControl& control, const QRectF& container, int depth) {
     const auto* panel = dynamic_cast<const TCustomPanel*>(&control);
     if (!panel || depth > kMaxDepth) return;
     SceneItem item;
-    item.rect = Bounds(*panel, origin);
+    item.rect = Bounds(*panel, container.topLeft());
+    if (const auto* label = dynamic_cast<const TQRCustomLabel*>(panel);
+        label && label->AlignToBand && dynamic_cast<const TQRCustomBand*>(control.Parent()))
+      AlignToBand(*label, container, item.rect);
     item.source = panel;
     item.name = ScreenText(panel->Name());
     SetFont(item, *panel);
@@ -155,7 +174,7 @@ class QrSceneBuilder {
       item.kind = ItemKind::Text;
       item.text = KindName(panel->ClassName());
     }
-    const QPointF inner = item.rect.topLeft();
+    const QRectF inner = item.rect;
     Add(std::move(item));
     for (std::size_t i = 0; i < control.ControlCount(); ++i)
       AddControl(control.Controls(i), inner, depth + 1);
@@ -187,12 +206,13 @@ class QrSceneBuilder {
       }
       item.gapX = 0;
       item.gapY = 0;
-      if (dynamic_cast<const TQRLabel*>(label)) item.fill.reset();
     } else if (const auto* shape = dynamic_cast<const TQRShape*>(&object)) {
       DescribeShape(*shape, item);
     } else if (const auto* image = dynamic_cast<const TQRImage*>(&object)) {
       item.kind = ItemKind::Picture;
+      item.picture = DecodeStoredGraphic(image->Picture.Data);
       item.stretch = image->Stretch;
+      item.keepAspect = false;
       item.center = image->Center;
     } else if (const auto* dbImage = dynamic_cast<const TQRDBImage*>(&object)) {
       item.kind = ItemKind::Picture;
@@ -232,7 +252,7 @@ class QrSceneBuilder {
     item.penColor = shape.Pen.Style == TPenStyle::psClear
                         ? std::nullopt
                         : std::optional<QColor>(ToQColorOr(shape.Pen.Color, Qt::black));
-    item.penWidth = std::clamp(shape.Pen.Width, 0, 100) * scale_;
+    item.penWidth = std::clamp(shape.Pen.Width, 0, 100);
     item.penStyle = PenStyleOf(shape.Pen.Style);
     item.fill = ToQColor(shape.Brush.Color);
     item.brush = BrushOf(shape.Brush.Style);
@@ -267,7 +287,6 @@ class QrSceneBuilder {
   }
 
   const TQuickRep& report_;
-  double scale_ = 1;
   PageScene scene_;
 };
 

@@ -220,6 +220,7 @@ void PaintScene(QPainter& p, const PageScene& scene, const PaintOptions& options
     p.drawRect(scene.printable);
   }
   for (const SceneItem& item : scene.items) DrawItem(p, item, options);
+  DrawFrame(p, scene.printable, scene.frame);
   p.restore();
 }
 

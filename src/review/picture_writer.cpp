@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "base/atomic_file.h"
 #include "review/png_encoding.h"
-#include "review/review_files.h"
 
 namespace qr2fr::review {
 
@@ -49,7 +49,10 @@ void PictureWriter::Run() {
           job.size == job.picture.size()
               ? job.picture
               : job.picture.scaled(job.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      WriteFileReplacing(folder_ / job.name, PngBytes(picture));
+      // Pictures can be drawn again: no flush to disk for each of them.
+      AtomicWriteOptions options;
+      options.durable = false;
+      WriteFileAtomically(folder_ / job.name, PngBytes(picture), options);
     } catch (const std::exception& e) {
       error = e.what();
     }

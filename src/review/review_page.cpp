@@ -143,11 +143,16 @@ void Row(std::string& out, const ReviewRow& row) {
   if (row.bands.read || row.objects.read) {
     out += Counts(row.bands.read == 1 ? "band" : "bands", row.bands) + ", " +
            Counts(row.objects.read == 1 ? "object" : "objects", row.objects) + " converted";
-    if (!row.leftOut.empty()) {
+    if (!row.leftOut.empty() || row.notKept || !row.notConverted.empty()) {
       out += "<ul class=\"left-out\">";
       for (const LeftOutGroup& group : row.leftOut)
         out += "<li>" + std::to_string(group.count) + " " + HtmlEscaped(group.className) + ": " +
                HtmlEscaped(ReasonWords(group.reason)) + "</li>";
+      if (row.notKept)
+        out += "<li>" + std::to_string(row.notKept) +
+               (row.notKept == 1 ? " property" : " properties") + " not kept</li>";
+      for (const std::string& sentence : row.notConverted)
+        out += "<li>" + HtmlEscaped(sentence) + "</li>";
       out += "</ul>";
     }
   }

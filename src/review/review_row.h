@@ -45,6 +45,8 @@ struct ReviewRow {
   ObjectCounts bands;
   ObjectCounts objects;
   std::vector<LeftOutGroup> leftOut;  // by class, then reason
+  std::size_t notKept = 0;            // properties of converted objects the output has no place for
+  std::vector<std::string> notConverted;  // what the report held in another form, a sentence each
   Drawing drawing;
 
   std::size_t LeftOutCount() const;

@@ -14,10 +14,10 @@
 #include <system_error>
 #include <utility>
 
+#include "base/atomic_file.h"
 #include "render/comparison.h"
 #include "render/difference.h"
 #include "review/picture_writer.h"
-#include "review/review_files.h"
 
 namespace qr2fr::review {
 namespace {
@@ -153,7 +153,7 @@ void ReviewWriter::Finish(RunDescription run, const std::vector<ReportAccount>& 
     drawing.noPicture = std::move(reason);
   }
   if (run.started.empty()) run.started = started_;
-  WriteFileReplacing(IndexFile(), ReviewPageHtml(run, Rows(reports)));
+  WriteFileAtomically(IndexFile(), ReviewPageHtml(run, Rows(reports)));
 }
 
 }  // namespace qr2fr::review

@@ -31,9 +31,6 @@ const ClassInfo& TkvReport::StaticClass() {
   static const ClassInfo info{"TkvReport", &TComponent::StaticClass(), {}, {}};
   return info;
 }
-const ClassInfo& TkvReport::Class() const {
-  return StaticClass();
-}
 
 TfrxReport*& CurrentReport() {
   static TfrxReport* current = nullptr;

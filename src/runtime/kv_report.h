@@ -20,8 +20,7 @@ class TkvReport : public TComponent {
   // and, when ReportDatasetList is empty, fills it from the data modules.
   TkvReport();
   ~TkvReport() override;
-  const ClassInfo& Class() const override;
-  static const ClassInfo& StaticClass();
+  QR2FR_CLASS()
 
   TfrxReport& Report() const { return *report_; }
 

@@ -4,16 +4,22 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "base/text.h"
+#include "stream/stored_format.h"
 
 namespace qr2fr::stream {
 
-// Reads into value, reusing the room it already has.
-void ReadValueInto(ByteReader& in, int depth, Value& value);
-
 namespace {
+
+// The target of a read that keeps nothing. Skipping is reading into it, so
+// that each check of the format is written once, without copying anything.
+struct Discarded {};
+
+template <class Target>
+constexpr bool kKeeps = !std::is_same_v<Target, Discarded>;
 
 bool IsIntegerType(std::uint8_t type) {
   return type == static_cast<std::uint8_t>(ValueType::Int8) ||
@@ -31,145 +37,238 @@ std::string_view LongBytes(ByteReader& in) {
   return in.View(length);
 }
 
-std::vector<Property> ReadProperties(ByteReader& in, int depth) {
-  std::vector<Property> properties;
-  for (;;) {
-    std::string name = in.ShortString();
-    if (name.empty()) break;
-    Value value = ReadValue(in, depth + 1);
-    properties.push_back(Property{std::move(name), std::move(value)});
-  }
-  return properties;
+// Where the next item of a list goes: a new element, or nowhere again.
+Value& NextItem(Value& list) {
+  return list.items.emplace_back();
+}
+Discarded& NextItem(Discarded& nowhere) {
+  return nowhere;
 }
 
-// Reads properties into a list kept from the previous component, so that its
-// room (and the room of its names) is used again.
-void ReadPropertiesInto(ByteReader& in, int depth, std::vector<Property>& properties) {
+template <class Target>
+void ReadValueInto(ByteReader& in, int depth, Target& value);
+
+// Properties is a std::vector<Property> kept from the previous component, so
+// that its room (and the room of its names) is used again, or Discarded.
+template <class Properties>
+void ReadPropertiesInto(ByteReader& in, int depth, Properties& properties) {
   std::size_t count = 0;
   for (;;) {
     const std::uint8_t length = in.Byte();
     if (length == 0) break;
     const std::string_view name = in.View(length);
-    if (count == properties.size()) properties.emplace_back();
-    Property& property = properties[count++];
-    property.name.assign(name);
-    ReadValueInto(in, depth + 1, property.value);
+    if constexpr (kKeeps<Properties>) {
+      if (count == properties.size()) properties.emplace_back();
+      Property& property = properties[count++];
+      property.name.assign(name);
+      ReadValueInto(in, depth + 1, property.value);
+    } else {
+      ReadValueInto(in, depth + 1, properties);
+    }
   }
-  properties.resize(count);
+  if constexpr (kKeeps<Properties>) properties.resize(count);
 }
 
-void SkipShortString(ByteReader& in) {
-  in.View(in.Byte());
-}
-
-void SkipValue(ByteReader& in, int depth);
-
-void SkipProperties(ByteReader& in, int depth) {
-  for (;;) {
-    const std::uint8_t length = in.Byte();
-    if (length == 0) return;
-    in.View(length);
-    SkipValue(in, depth + 1);
+// An optional integer (its order), a list marker, properties.
+template <class Item>
+void ReadCollectionItem(ByteReader& in, int depth, Item& item) {
+  if (IsIntegerType(in.Peek())) {
+    if constexpr (kKeeps<Item>)
+      ReadValueInto(in, depth + 1, item.order.emplace());
+    else
+      ReadValueInto(in, depth + 1, item);
   }
-}
-
-// Mirrors ReadValue check for check, keeping nothing.
-void SkipValue(ByteReader& in, int depth) {
-  CheckDepth(depth);
-  const std::uint8_t type = in.Byte();
-  if (type > static_cast<std::uint8_t>(ValueType::Utf8String)) {
-    throw EReadError("Invalid property value type " + std::to_string(type) + " at offset " +
+  const std::uint8_t marker = in.Byte();
+  if (marker != static_cast<std::uint8_t>(ValueType::List)) {
+    throw EReadError("Invalid collection item: expected a list marker at offset " +
                      std::to_string(in.Position() - 1));
   }
-  switch (static_cast<ValueType>(type)) {
+  if constexpr (kKeeps<Item>)
+    ReadPropertiesInto(in, depth + 1, item.properties);
+  else
+    ReadPropertiesInto(in, depth + 1, item);
+}
+
+// Reads into value, reusing the room it already has; into Discarded, only
+// goes over it.
+template <class Target>
+void ReadValueInto(ByteReader& in, int depth, Target& value) {
+  constexpr bool keep = kKeeps<Target>;
+  CheckDepth(depth);
+  if constexpr (keep) {
+    // Emptied, not freed: a value read into again keeps its room.
+    value.integer = 0;
+    value.real = 0;
+    value.bytes.clear();
+    value.wide.clear();
+    value.items.clear();
+    value.names.clear();
+    value.collection.clear();
+    value.extendedBytes.reset();
+  }
+  const std::uint8_t typeByte = in.Byte();
+  if (typeByte > static_cast<std::uint8_t>(ValueType::Utf8String)) {
+    throw EReadError("Invalid property value type " + std::to_string(typeByte) + " at offset " +
+                     std::to_string(in.Position() - 1));
+  }
+  const auto type = static_cast<ValueType>(typeByte);
+  if constexpr (keep) value.type = type;
+  switch (type) {
     case ValueType::Null:
     case ValueType::False:
     case ValueType::True:
     case ValueType::Nil:
       break;
     case ValueType::List:
-      while (in.Peek() != 0) SkipValue(in, depth + 1);
+      while (in.Peek() != 0) ReadValueInto(in, depth + 1, NextItem(value));
       in.Byte();
       break;
-    case ValueType::Int8:
-      in.View(1);
+    case ValueType::Int8: {
+      const auto integer = static_cast<std::int8_t>(in.Byte());
+      if constexpr (keep) value.integer = integer;
       break;
-    case ValueType::Int16:
-      in.View(2);
+    }
+    case ValueType::Int16: {
+      const std::int16_t integer = in.SmallInt();
+      if constexpr (keep) value.integer = integer;
       break;
-    case ValueType::Int32:
-    case ValueType::Single:
-      in.View(4);
+    }
+    case ValueType::Int32: {
+      const std::int32_t integer = in.Integer();
+      if constexpr (keep) value.integer = integer;
       break;
+    }
     case ValueType::Int64:
-    case ValueType::Currency:
-    case ValueType::Date:
-      in.View(8);
+    case ValueType::Currency: {
+      const std::int64_t integer = in.Int64();
+      if constexpr (keep) value.integer = integer;
       break;
-    case ValueType::Extended:
-      in.View(10);
+    }
+    case ValueType::Extended: {
+      unsigned char raw[10];
+      in.ExtendedBytes(raw);
+      if constexpr (keep) {
+        value.real = ExtendedToDouble(raw);
+        value.extendedBytes.emplace();
+        std::memcpy(value.extendedBytes->data(), raw, sizeof raw);
+      }
       break;
+    }
     case ValueType::String:
-    case ValueType::Ident:
-      SkipShortString(in);
+    case ValueType::Ident: {
+      const std::string_view bytes = in.View(in.Byte());
+      if constexpr (keep) value.bytes.assign(bytes);
       break;
+    }
     case ValueType::Binary:
     case ValueType::LString:
-    case ValueType::Utf8String:
-      LongBytes(in);
+    case ValueType::Utf8String: {
+      const std::string_view bytes = LongBytes(in);
+      if constexpr (keep) value.bytes.assign(bytes);
       break;
+    }
     case ValueType::WString: {
       const std::uint32_t count = in.LongWord();
       if (count > in.Remaining() / 2) {
         throw EReadError("Stream read error: wide string longer than the stream");
       }
-      in.View(std::size_t{count} * 2);
+      const std::string_view data = in.View(std::size_t{count} * 2);
+      if constexpr (keep) {
+        value.wide.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+          value.wide[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
+                                                (static_cast<unsigned char>(data[2 * i + 1]) << 8));
+        }
+      }
       break;
     }
     case ValueType::Set:
       for (;;) {
         const std::uint8_t length = in.Byte();
         if (length == 0) break;
-        in.View(length);
+        const std::string_view name = in.View(length);
+        if constexpr (keep) value.names.emplace_back(name);
       }
       break;
     case ValueType::Collection:
       while (in.Peek() != 0) {
-        if (IsIntegerType(in.Peek())) SkipValue(in, depth + 1);
-        const std::uint8_t marker = in.Byte();
-        if (marker != static_cast<std::uint8_t>(ValueType::List)) {
-          throw EReadError("Invalid collection item: expected a list marker at offset " +
-                           std::to_string(in.Position() - 1));
-        }
-        SkipProperties(in, depth + 1);
+        if constexpr (keep)
+          ReadCollectionItem(in, depth, value.collection.emplace_back());
+        else
+          ReadCollectionItem(in, depth, value);
       }
       in.Byte();
       break;
+    case ValueType::Single: {
+      const float real = in.Single();
+      if constexpr (keep) value.real = real;
+      break;
+    }
+    case ValueType::Date: {
+      const double real = in.Double();
+      if constexpr (keep) value.real = real;
+      break;
+    }
   }
 }
 
 // The prefix, class name and name of a component; properties follow.
-void ReadComponentHeader(ByteReader& in, int depth, ComponentRecord& component) {
-  component.flags = 0;
-  component.childPosition.reset();
-  if ((in.Peek() & 0xF0) == 0xF0) {
-    component.flags = in.Byte() & 0x0F;
-    if (component.flags & 0x02) {
-      const std::uint8_t type = in.Peek();
-      if (!IsIntegerType(type)) {
-        throw EReadError("Invalid child position: expected an integer at offset " +
-                         std::to_string(in.Position()));
-      }
-      component.childPosition = ReadValue(in, depth + 1).integer;
-    }
+template <class Component>
+void ReadComponentHeader(ByteReader& in, int depth, Component& component) {
+  constexpr bool keep = kKeeps<Component>;
+  std::uint8_t flags = 0;
+  if (component_prefix::IsPrefix(in.Peek())) flags = in.Byte() & component_prefix::kFlags;
+  if constexpr (keep) {
+    component.flags = flags;
+    component.childPosition.reset();
   }
-  component.className = in.ShortString();
+  if (flags & component_prefix::kChildPosition) {
+    if (!IsIntegerType(in.Peek())) {
+      throw EReadError("Invalid child position: expected an integer at offset " +
+                       std::to_string(in.Position()));
+    }
+    if constexpr (keep)
+      component.childPosition = ReadValue(in, depth + 1).integer;
+    else
+      ReadValueInto(in, depth + 1, component);
+  }
+  const std::string_view className = in.View(in.Byte());
   // An empty class name would be indistinguishable from the end of a child list.
-  if (component.className.empty()) {
+  if (className.empty()) {
     throw EReadError("Invalid stream format: component without a class name at offset " +
                      std::to_string(in.Position() - 1));
   }
-  component.name = in.ShortString();
+  const std::string_view name = in.View(in.Byte());
+  if constexpr (keep) {
+    component.className.assign(className);
+    component.name.assign(name);
+  }
+}
+
+// Children follow a component's properties until a zero byte.
+template <class Fn>
+void ForEachChild(ByteReader& in, Fn fn) {
+  while (in.Peek() != 0) fn();
+  in.Byte();
+}
+
+// A component with its properties and children.
+template <class Component>
+void ReadComponentInto(ByteReader& in, int depth, Component& component) {
+  CheckDepth(depth);
+  ReadComponentHeader(in, depth, component);
+  if constexpr (kKeeps<Component>) {
+    ReadPropertiesInto(in, depth, component.properties);
+    ForEachChild(in, [&] { ReadComponentInto(in, depth + 1, component.children.emplace_back()); });
+  } else {
+    ReadPropertiesInto(in, depth, component);
+    ForEachChild(in, [&] { ReadComponentInto(in, depth + 1, component); });
+  }
+}
+
+void SkipComponent(ByteReader& in, int depth) {
+  Discarded nothing;
+  ReadComponentInto(in, depth, nothing);
 }
 
 void ExpectSignature(ByteReader& in) {
@@ -194,31 +293,6 @@ void ForEachListed(ByteReader& in, Fn fn) {
   }
 }
 
-// Mirrors ReadComponent check for check, keeping nothing.
-void SkipComponent(ByteReader& in, int depth) {
-  CheckDepth(depth);
-  if ((in.Peek() & 0xF0) == 0xF0) {
-    const std::uint8_t flags = in.Byte() & 0x0F;
-    if (flags & 0x02) {
-      if (!IsIntegerType(in.Peek())) {
-        throw EReadError("Invalid child position: expected an integer at offset " +
-                         std::to_string(in.Position()));
-      }
-      SkipValue(in, depth + 1);
-    }
-  }
-  const std::uint8_t classLength = in.Byte();
-  if (classLength == 0) {
-    throw EReadError("Invalid stream format: component without a class name at offset " +
-                     std::to_string(in.Position() - 1));
-  }
-  in.View(classLength);
-  SkipShortString(in);
-  SkipProperties(in, depth);
-  while (in.Peek() != 0) SkipComponent(in, depth + 1);
-  in.Byte();
-}
-
 // One component with its children; `scratch` is the record reused for all.
 void HandleComponent(ByteReader& in, int depth, ComponentRecord& scratch,
                      ComponentHandler& handler) {
@@ -226,13 +300,12 @@ void HandleComponent(ByteReader& in, int depth, ComponentRecord& scratch,
   ReadComponentHeader(in, depth, scratch);
   ReadPropertiesInto(in, depth, scratch.properties);
   const bool descend = handler.BeginComponent(scratch);
-  while (in.Peek() != 0) {
+  ForEachChild(in, [&] {
     if (descend)
       HandleComponent(in, depth + 1, scratch, handler);
     else
       SkipComponent(in, depth + 1);
-  }
-  in.Byte();
+  });
   if (descend) handler.EndComponent();
 }
 
@@ -365,106 +438,6 @@ bool Value::IsString() const {
          type == ValueType::WString;
 }
 
-void ReadValueInto(ByteReader& in, int depth, Value& value) {
-  CheckDepth(depth);
-  // Emptied, not freed: a value read into again keeps its room.
-  value.integer = 0;
-  value.real = 0;
-  value.bytes.clear();
-  value.wide.clear();
-  value.items.clear();
-  value.names.clear();
-  value.collection.clear();
-  value.extendedBytes.reset();
-  const std::uint8_t type = in.Byte();
-  if (type > static_cast<std::uint8_t>(ValueType::Utf8String)) {
-    throw EReadError("Invalid property value type " + std::to_string(type) + " at offset " +
-                     std::to_string(in.Position() - 1));
-  }
-  value.type = static_cast<ValueType>(type);
-  switch (value.type) {
-    case ValueType::Null:
-    case ValueType::False:
-    case ValueType::True:
-    case ValueType::Nil:
-      break;
-    case ValueType::List:
-      while (in.Peek() != 0) ReadValueInto(in, depth + 1, value.items.emplace_back());
-      in.Byte();
-      break;
-    case ValueType::Int8:
-      value.integer = static_cast<std::int8_t>(in.Byte());
-      break;
-    case ValueType::Int16:
-      value.integer = in.SmallInt();
-      break;
-    case ValueType::Int32:
-      value.integer = in.Integer();
-      break;
-    case ValueType::Int64:
-    case ValueType::Currency:
-      value.integer = in.Int64();
-      break;
-    case ValueType::Extended: {
-      unsigned char raw[10];
-      in.ExtendedBytes(raw);
-      value.real = ExtendedToDouble(raw);
-      value.extendedBytes.emplace();
-      std::memcpy(value.extendedBytes->data(), raw, sizeof raw);
-      break;
-    }
-    case ValueType::String:
-    case ValueType::Ident:
-      value.bytes.assign(in.View(in.Byte()));
-      break;
-    case ValueType::Binary:
-    case ValueType::LString:
-    case ValueType::Utf8String:
-      value.bytes.assign(LongBytes(in));
-      break;
-    case ValueType::WString: {
-      const std::uint32_t count = in.LongWord();
-      if (count > in.Remaining() / 2) {
-        throw EReadError("Stream read error: wide string longer than the stream");
-      }
-      const std::string_view data = in.View(std::size_t{count} * 2);
-      value.wide.resize(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        value.wide[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
-                                              (static_cast<unsigned char>(data[2 * i + 1]) << 8));
-      }
-      break;
-    }
-    case ValueType::Set:
-      for (;;) {
-        const std::uint8_t length = in.Byte();
-        if (length == 0) break;
-        value.names.emplace_back(in.View(length));
-      }
-      break;
-    case ValueType::Collection:
-      while (in.Peek() != 0) {
-        CollectionItem item;
-        if (IsIntegerType(in.Peek())) item.order = ReadValue(in, depth + 1);
-        const std::uint8_t marker = in.Byte();
-        if (marker != static_cast<std::uint8_t>(ValueType::List)) {
-          throw EReadError("Invalid collection item: expected a list marker at offset " +
-                           std::to_string(in.Position() - 1));
-        }
-        item.properties = ReadProperties(in, depth + 1);
-        value.collection.push_back(std::move(item));
-      }
-      in.Byte();
-      break;
-    case ValueType::Single:
-      value.real = in.Single();
-      break;
-    case ValueType::Date:
-      value.real = in.Double();
-      break;
-  }
-}
-
 Value ReadValue(ByteReader& in, int depth) {
   Value value;
   ReadValueInto(in, depth, value);
@@ -472,12 +445,8 @@ Value ReadValue(ByteReader& in, int depth) {
 }
 
 ComponentRecord ReadComponent(ByteReader& in, int depth) {
-  CheckDepth(depth);
   ComponentRecord component;
-  ReadComponentHeader(in, depth, component);
-  component.properties = ReadProperties(in, depth);
-  while (in.Peek() != 0) component.children.push_back(ReadComponent(in, depth + 1));
-  in.Byte();
+  ReadComponentInto(in, depth, component);
   return component;
 }
 
@@ -593,13 +562,13 @@ void WriteValue(ByteWriter& out, const Value& value) {
 void WriteComponent(ByteWriter& out, const ComponentRecord& component) {
   // An empty class name would read back as the end of a list, a longer one as
   // a prefix byte.
-  if (component.className.empty() || component.className.size() >= 0xF0) {
+  if (component.className.empty() || component.className.size() >= component_prefix::kMark) {
     throw std::invalid_argument("class name empty or too long to be stored");
   }
-  const std::uint8_t flags = component.flags & 0x0F;
+  const std::uint8_t flags = component.flags & component_prefix::kFlags;
   if (flags != 0) {
-    out.Byte(0xF0 | flags);
-    if (flags & 0x02) {
+    out.Byte(component_prefix::kMark | flags);
+    if (flags & component_prefix::kChildPosition) {
       const std::int64_t position = component.childPosition.value_or(0);
       if (position < INT32_MIN || position > INT32_MAX) {
         throw std::invalid_argument("child position out of range");

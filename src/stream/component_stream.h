@@ -84,7 +84,7 @@ struct CollectionItem {
 };
 
 struct ComponentRecord {
-  std::uint8_t flags = 0;  // bit 0 inherited, bit 1 child position, bit 2 inline
+  std::uint8_t flags = 0;  // component_prefix::kInherited, kChildPosition, kInline
   std::optional<std::int64_t> childPosition;
   std::string className;
   std::string name;

@@ -12,6 +12,7 @@
 
 #include "base/codepage.h"
 #include "base/text.h"
+#include "stream/stored_format.h"
 
 namespace qr2fr::stream {
 namespace {
@@ -275,9 +276,9 @@ class TextParser {
     ComponentRecord record;
     const std::string keyword = Ident(false, "'object'");
     if (SameTextAscii(keyword, "inherited"))
-      record.flags |= 1;
+      record.flags |= component_prefix::kInherited;
     else if (SameTextAscii(keyword, "inline"))
-      record.flags |= 4;
+      record.flags |= component_prefix::kInline;
     else if (!SameTextAscii(keyword, "object"))
       Fail("expected 'object', 'inherited' or 'inline' but found '" + keyword + "'");
 
@@ -296,7 +297,7 @@ class TextParser {
       SkipBlanks();
       const Value position = ParseSignedNumber();
       if (!IsIntegerType(position.type)) Fail("a child position must be an integer");
-      record.flags |= 2;
+      record.flags |= component_prefix::kChildPosition;
       record.childPosition = position.integer;
       Expect(']');
     }

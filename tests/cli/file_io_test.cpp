@@ -10,8 +10,8 @@
 #include "cli/file_io.h"
 
 namespace fs = std::filesystem;
+using qr2fr::WriteFileAtomically;
 using qr2fr::cli::ReadFile;
-using qr2fr::cli::WriteFileAtomically;
 
 class FileIo : public ::testing::Test {
  protected:

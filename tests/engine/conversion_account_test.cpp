@@ -265,13 +265,43 @@ TEST(SummaryLine, CountsOutcomesAndLeftOutClasses) {
             "no objects left out");
 }
 
+TEST(SummaryLine, NamesPropertiesNotKeptAndReportsWithPartsNotConverted) {
+  ReportAccount shapes = WithLeftOut(ReportOutcome::Converted, {});
+  AccountedObject shape{"TQRShape",
+                        "Shape1",
+                        "Detail",
+                        false,
+                        true,
+                        "Shape1",
+                        LeftOutReason::UnknownClass,
+                        {{"Pen.Mode", "pmXor"}, {"Frame.Color", "clRed"}}};
+  AccountedObject other = shape;
+  other.notKept = {{"Pen.Mode", "pmNot"}};
+  shapes.objects = {shape, other};
+  ReportAccount scripted = WithLeftOut(ReportOutcome::Converted, {});
+  scripted.notConverted = {"script not converted: 1 line kept as a comment"};
+  EXPECT_EQ(shapes.NotKeptCount(), 3u);
+  EXPECT_EQ(SummaryLine({shapes, scripted}),
+            "2 converted, 0 already converted, 0 empty, 0 not converted; no objects left out; "
+            "3 properties not kept (Pen.Mode 2, Frame.Color 1); "
+            "1 report with a part not converted");
+}
+
 TEST(AccountJson, HasAVersionAndOneEntryPerReport) {
   ReportAccount account;
   account.report = "Fakture";
   account.form = "FormA";
   account.objects = {
-      {"TQRDesignBand", "Detail", "(report)", true, true, "Detail"},
-      {"TQRChart", "Chart1", "Detail", false, false, "", LeftOutReason::UnknownClass}};
+      {"TQRDesignBand",
+       "Detail",
+       "(report)",
+       true,
+       true,
+       "Detail",
+       LeftOutReason::UnknownClass,
+       {{"Frame.Color", "clRed"}}},
+      {"TQRChart", "Chart1", "Detail", false, false, "", LeftOutReason::UnknownClass, {}}};
+  account.notConverted = {"script not converted: 3 lines kept as a comment"};
   account.messages = {"Unknown object type: TQRChart (Chart1)"};
   account.sizeBefore = 1000;
   account.sizeAfter = 4000;
@@ -297,6 +327,10 @@ TEST(AccountJson, HasAVersionAndOneEntryPerReport) {
   EXPECT_EQ(first["leftOut"][0]["parent"], "Detail");
   EXPECT_EQ(first["leftOut"][0]["reason"], "unknown-class");
   EXPECT_EQ(first["converted"][0]["output"], "Detail");
+  EXPECT_EQ(first["converted"][0]["notKept"][0]["property"], "Frame.Color");
+  EXPECT_EQ(first["converted"][0]["notKept"][0]["value"], "clRed");
+  EXPECT_FALSE(first["leftOut"][0].contains("notKept"));
+  EXPECT_EQ(first["notConverted"][0], "script not converted: 3 lines kept as a comment");
   EXPECT_EQ(first["sizeAfter"], 4000);
   const auto& second = json["reports"][1];
   EXPECT_EQ(second["name"],
@@ -304,6 +338,7 @@ TEST(AccountJson, HasAVersionAndOneEntryPerReport) {
             "ifre");
   EXPECT_EQ(second["outcome"], "not-converted");
   EXPECT_FALSE(second.contains("form"));
+  EXPECT_TRUE(second["notConverted"].empty());
   EXPECT_EQ(second["detail"], notConverted.detail);
   EXPECT_FALSE(first.contains("difference"));
 }

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FramedMemoShapeTest,
                                            FramedMemoCase{TQRShapeType::qrsRightAndLeft,
                                                           TfrxFrame::ftLeft | TfrxFrame::ftRight}));
 
-TEST_F(GraphicConversionTest, RectangleWithClearPenGetsDoubleFrame) {
+TEST_F(GraphicConversionTest, RectangleWithClearPenHasNoOutline) {
   auto& shape = Add<qr::TQRShape>("Box");
   shape.Shape = TQRShapeType::qrsRectangle;
   shape.Pen.Style = qr::TPenStyle::psClear;
@@ -104,7 +104,8 @@ TEST_F(GraphicConversionTest, RectangleWithClearPenGetsDoubleFrame) {
   shape.Brush.Style = qr::TBrushStyle::bsCross;
   auto& view = Convert<TfrxShapeView>(shape);
   EXPECT_EQ(view.Shape, TfrxShapeKind::skRectangle);
-  EXPECT_EQ(view.Frame.Style, TfrxFrameStyle::fsDouble);
+  EXPECT_EQ(view.Frame.Color, clNone);
+  EXPECT_EQ(view.Frame.Style, TfrxFrameStyle::fsSolid);
   EXPECT_EQ(view.Frame.Typ, TfrxFrame::ftBottom);
   EXPECT_EQ(view.Color, 0x00FF00);
   EXPECT_EQ(view.BrushStyle, TfrxBrushStyle::bsCross);

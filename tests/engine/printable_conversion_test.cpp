@@ -38,7 +38,7 @@ class PrintableConversionTest : public ConverterTest {
   TfrxBand* band = nullptr;
 };
 
-TEST_F(PrintableConversionTest, LabelKeepsCaptionLosesColourAndFrame) {
+TEST_F(PrintableConversionTest, LabelKeepsCaptionColourAndFrame) {
   auto& label = Add<qr::TQRLabel>("Label1", 5, 6, 70, 18);
   label.Caption = "Price (x.y) 'a' + b";
   label.Color = 0x00FFFF;
@@ -51,8 +51,8 @@ TEST_F(PrintableConversionTest, LabelKeepsCaptionLosesColourAndFrame) {
   TfrxMemoView& memo = ConvertToMemo(label);
 
   EXPECT_EQ(memo.Memo, std::vector<std::string>{"Price (x.y) 'a' + b"});
-  EXPECT_EQ(memo.Color, clNone);
-  EXPECT_EQ(memo.Frame.Typ, 0);
+  EXPECT_EQ(memo.Color, 0x00FFFF);
+  EXPECT_EQ(memo.Frame.Typ, TfrxFrame::ftTop);
   EXPECT_TRUE(memo.Description.empty());
   EXPECT_EQ(memo.Font.Name, "Tahoma");
   EXPECT_EQ(memo.Font.Height, -16);

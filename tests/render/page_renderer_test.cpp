@@ -5,15 +5,20 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_report.h"
+#include "qrmodel/qr_bands.h"
+#include "qrmodel/qr_printables.h"
+#include "qrmodel/qr_report.h"
 #include "render/colors.h"
 #include "render/gui_environment.h"
 #include "render/page_output.h"
 #include "render/page_scene.h"
+#include "render/picture_data.h"
 #include "render/scene_painter.h"
 
 namespace qr2fr::render {
@@ -328,6 +333,134 @@ TEST(Renderer, FieldReferencesAreShownAsWritten) {
   memo.Memo = {"[QRY.\"NAME\"]"};
   const PageScene scene = BuildScene(f.page);
   EXPECT_EQ(scene.items.back().text.toStdString(), "[QRY.\"NAME\"]");
+}
+
+struct AlignCase {
+  const char* name;
+  TfrxAlign align;
+  QRectF given;     // Left, Top, Width, Height of the view
+  QRectF expected;  // where it prints, relative to its band
+};
+
+class AlignedView : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(AlignedView, TakesItsPlaceFromTheBand) {
+  PageFixture f;
+  const QRectF g = GetParam().given;
+  auto& memo = f.View<TfrxMemoView>(g.left(), g.top(), g.width(), g.height());
+  memo.Align = GetParam().align;
+  memo.Color = kRed;
+  const PageScene scene = BuildScene(f.page);
+  const QRectF band = scene.items.front().rect;
+  const QRectF got = scene.items.back().rect.translated(-band.topLeft());
+  const QRectF want = GetParam().expected;
+  EXPECT_NEAR(got.left(), want.left(), 1e-9);
+  EXPECT_NEAR(got.top(), want.top(), 1e-9);
+  EXPECT_NEAR(got.width(), want.width(), 1e-9);
+  EXPECT_NEAR(got.height(), want.height(), 1e-9);
+  // Drawn where it is placed.
+  const QImage image = RenderPage(scene, 96, kBare);
+  EXPECT_EQ(InsideFailing(image, scene.items.back().rect, 1.5, IsRed), 0);
+}
+
+// The fixture's band: 150 high, 80 mm (302.36 px) wide.
+const double kBandWidth = MmToPixels(80);
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, AlignedView,
+    testing::Values(
+        AlignCase{"client_without_size", TfrxAlign::baClient, QRectF(0, 0, 0, 0),
+                  QRectF(0, 0, kBandWidth, 150)},
+        AlignCase{"width", TfrxAlign::baWidth, QRectF(30, 10, 20, 15),
+                  QRectF(0, 10, kBandWidth, 15)},
+        AlignCase{"left", TfrxAlign::baLeft, QRectF(30, 10, 20, 15), QRectF(0, 10, 20, 15)},
+        AlignCase{"right", TfrxAlign::baRight, QRectF(30, 10, 20, 15),
+                  QRectF(kBandWidth - 20, 10, 20, 15)},
+        AlignCase{"center", TfrxAlign::baCenter, QRectF(30, 10, 20, 15),
+                  QRectF((kBandWidth - 20) / 2, 10, 20, 15)},
+        AlignCase{"bottom", TfrxAlign::baBottom, QRectF(30, 10, 20, 15), QRectF(30, 135, 20, 15)},
+        AlignCase{"none", TfrxAlign::baNone, QRectF(30, 10, 20, 15), QRectF(30, 10, 20, 15)}),
+    [](const testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+
+TEST(Renderer, ClientAlignedViewsFillWhatSideAlignedOnesLeave) {
+  PageFixture f;
+  auto& client = f.View<TfrxMemoView>(0, 0, 0, 0);
+  client.Align = TfrxAlign::baClient;
+  auto& left = f.View<TfrxMemoView>(50, 0, 40, 10);
+  left.Align = TfrxAlign::baLeft;
+  auto& right = f.View<TfrxMemoView>(50, 0, 30, 10);
+  right.Align = TfrxAlign::baRight;
+  const PageScene scene = BuildScene(f.page);
+  const QRectF band = scene.items[0].rect;
+  EXPECT_EQ(scene.items[1].rect, QRectF(band.left() + 40, band.top(), band.width() - 70, 150));
+  EXPECT_EQ(scene.items[2].rect.left(), band.left());
+  EXPECT_EQ(scene.items[3].rect.right(), band.right());
+}
+
+// A graphic as a stored report holds it: class name, size, the file's bytes.
+std::string StoredGraphic(const QImage& image, const char* format, const char* className) {
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  std::string graphic(1, static_cast<char>(std::strlen(className)));
+  graphic += className;
+  for (int i = 0; i < 4; ++i) graphic.push_back(static_cast<char>((file.size() >> (8 * i)) & 0xFF));
+  return graphic + file.toStdString();
+}
+
+class StoredPicture : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(StoredPicture, DrawsOnTheStoredSideAsOnTheConvertedSide) {
+  QImage red(16, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const std::string graphic = StoredGraphic(red, GetParam().first, GetParam().second);
+  EXPECT_FALSE(DecodeStoredGraphic(graphic).isNull());
+
+  qr::TQuickRep report;
+  auto& band = report.Create<qr::TQRBand>();
+  band.SetParent(&report);
+  band.Top = 38;
+  band.Height = 100;
+  band.Width = 700;
+  auto& image = report.Create<qr::TQRImage>();
+  image.SetParent(&band);
+  image.Left = 10;
+  image.Width = 64;
+  image.Height = 32;
+  image.Stretch = true;
+  image.Picture.Data = graphic;
+  const PageScene scene = BuildScene(report);
+  const QImage page = RenderPage(scene, 96, kBare);
+  const QRectF where(10, 38, 64, 32);
+  EXPECT_EQ(InsideFailing(page, where, 1.5, IsRed), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, StoredPicture,
+                         testing::Values(std::pair{"BMP", "TBitmap"},
+                                         std::pair{"JPEG", "TJPEGImage"}));
+
+TEST(Renderer, StoredTextsAlignedToTheirBandPrintAtItsEdgeOrMiddle) {
+  for (const auto& [alignment, left] : {std::pair{qr::TAlignment::taLeftJustify, 38.0},
+                                        std::pair{qr::TAlignment::taRightJustify, 688.0},
+                                        std::pair{qr::TAlignment::taCenter, 363.0}}) {
+    qr::TQuickRep report;
+    auto& band = report.Create<qr::TQRBand>();
+    band.SetParent(&report);
+    band.Left = 38;
+    band.Top = 38;
+    band.Height = 20;
+    band.Width = 700;
+    auto& expr = report.Create<qr::TQRExpr>();
+    expr.SetParent(&band);
+    expr.Left = 100;
+    expr.Width = 50;
+    expr.Height = 17;
+    expr.AlignToBand = true;
+    expr.Alignment = alignment;
+    const PageScene scene = BuildScene(report);
+    EXPECT_DOUBLE_EQ(scene.items.back().rect.left(), left);
+  }
 }
 
 TEST(Colors, PlatformValuesBecomeQtColours) {

@@ -143,10 +143,14 @@ TEST(ReviewPage, AccountInShort) {
   row.bands = {2, 2};
   row.objects = {8, 4};
   row.leftOut.push_back({"TQRDBChart", LeftOutReason::InsideLeftOutObject, 1});
+  row.notKept = 2;
+  row.notConverted = {"script not converted: 3 lines <kept> as a comment"};
   const std::string html = ReviewPageHtml({}, {row});
   for (const char* text :
        {"2 of 2 bands, 4 of 8 objects converted", "<li>3 TQRChart: unknown class</li>",
-        "<li>1 TQRDBChart: inside left out object</li>", ">0.500<", "50% missing, 13% added"})
+        "<li>1 TQRDBChart: inside left out object</li>", ">0.500<", "50% missing, 13% added",
+        "<li>2 properties not kept</li>",
+        "<li>script not converted: 3 lines &lt;kept&gt; as a comment</li>"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
 }
 
@@ -155,11 +159,11 @@ TEST(ReviewRowOf, SumsLeftOutObjectsByClassAndReason) {
   account.report = "Fakture";
   account.form = "FormInvoice";
   account.objects = {
-      {"TQRChart", "C1", "(report)", false, false, "", LeftOutReason::UnknownClass},
-      {"TQRChart", "C2", "Detail", false, false, "", LeftOutReason::UnknownClass},
-      {"TQRDBChart", "D1", "C1", false, false, "", LeftOutReason::InsideLeftOutObject},
-      {"TQRLabel", "L1", "Detail", false, true, "Memo1", LeftOutReason::UnknownClass},
-      {"TQRBand", "Detail", "(report)", true, true, "Detail", LeftOutReason::UnknownClass},
+      {"TQRChart", "C1", "(report)", false, false, "", LeftOutReason::UnknownClass, {}},
+      {"TQRChart", "C2", "Detail", false, false, "", LeftOutReason::UnknownClass, {}},
+      {"TQRDBChart", "D1", "C1", false, false, "", LeftOutReason::InsideLeftOutObject, {}},
+      {"TQRLabel", "L1", "Detail", false, true, "Memo1", LeftOutReason::UnknownClass, {}},
+      {"TQRBand", "Detail", "(report)", true, true, "Detail", LeftOutReason::UnknownClass, {}},
   };
   const ReviewRow row = RowOf(account, 7);
   EXPECT_EQ(row.order, 7u);
@@ -173,6 +177,7 @@ TEST(ReviewRowOf, SumsLeftOutObjectsByClassAndReason) {
   EXPECT_EQ(row.objects.read, 4u);
   EXPECT_EQ(row.objects.converted, 1u);
   EXPECT_EQ(row.bands.converted, 1u);
+  EXPECT_EQ(row.notKept, 0u);
 }
 
 }  // namespace
