@@ -43,6 +43,9 @@ ReviewRow RowOf(const ReportAccount& account, std::size_t order) {
     if (!o.converted) ++groups[{o.className, o.reason}];
   for (const auto& [key, count] : groups)
     row.leftOut.push_back({Utf8(key.first), key.second, count});
+  row.notKept = account.NotKeptCount();
+  for (const std::string& sentence : account.notConverted)
+    row.notConverted.push_back(Utf8(sentence));
   return row;
 }
 

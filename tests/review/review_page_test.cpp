@@ -154,7 +154,7 @@ TEST(ReviewPage, AccountInShort) {
     EXPECT_NE(html.find(text), std::string::npos) << text;
 }
 
-TEST(ReviewRowOf, SumsLeftOutObjectsByClassAndReason) {
+TEST(ReviewRowOf, SumsWhatWasLostByClassAndReason) {
   ReportAccount account;
   account.report = "Fakture";
   account.form = "FormInvoice";
@@ -162,9 +162,17 @@ TEST(ReviewRowOf, SumsLeftOutObjectsByClassAndReason) {
       {"TQRChart", "C1", "(report)", false, false, "", LeftOutReason::UnknownClass, {}},
       {"TQRChart", "C2", "Detail", false, false, "", LeftOutReason::UnknownClass, {}},
       {"TQRDBChart", "D1", "C1", false, false, "", LeftOutReason::InsideLeftOutObject, {}},
-      {"TQRLabel", "L1", "Detail", false, true, "Memo1", LeftOutReason::UnknownClass, {}},
+      {"TQRLabel",
+       "L1",
+       "Detail",
+       false,
+       true,
+       "Memo1",
+       LeftOutReason::UnknownClass,
+       {{"Font.Charset", "238"}, {"Transparent", "True"}}},
       {"TQRBand", "Detail", "(report)", true, true, "Detail", LeftOutReason::UnknownClass, {}},
   };
+  account.notConverted = {"script not converted: 5 lines kept as a comment"};
   const ReviewRow row = RowOf(account, 7);
   EXPECT_EQ(row.order, 7u);
   EXPECT_EQ(row.name, "Fakture");
@@ -177,7 +185,8 @@ TEST(ReviewRowOf, SumsLeftOutObjectsByClassAndReason) {
   EXPECT_EQ(row.objects.read, 4u);
   EXPECT_EQ(row.objects.converted, 1u);
   EXPECT_EQ(row.bands.converted, 1u);
-  EXPECT_EQ(row.notKept, 0u);
+  EXPECT_EQ(row.notKept, 2u);
+  EXPECT_EQ(row.notConverted, account.notConverted);
 }
 
 }  // namespace
