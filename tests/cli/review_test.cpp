@@ -15,6 +15,7 @@
 
 #include "cli/cli_runner.h"
 #include "support/clean_state.h"
+#include "support/report_tables.h"
 #include "support/temp_folder.h"
 
 namespace qr2fr::cli {
@@ -150,6 +151,25 @@ TEST_F(ReviewCommands, RenderCompareSaysTheDifference) {
   EXPECT_THAT(r.err, testing::ContainsRegex(
                          "invoice.qrs: difference [01]\\.[0-9]{3} \\([0-9]+% of the stored "
                          "report's drawing missing, [0-9]+% of the converted one's added\\)"));
+}
+
+// A run that ends on a failing report still writes its page: the rows it
+// visited, the failure first with its message.
+TEST_F(ReviewCommands, ARunEndedByAFailureStillWritesThePage) {
+  {
+    testing_support::SqliteReportTable table(dir_ / "failing.sqlite");
+    table.Insert({"A", "F", testing_support::SampleReport("a")});
+    table.Insert({"B", "F", testing_support::SampleReport("b", "db.qData")});
+    table.Insert({"C", "F", testing_support::SampleReport("c")});
+  }
+  const fs::path review = dir_ / "review";
+  const RunResult r = RunCli({"batch", "--server", "sqlite:" + (dir_ / "failing.sqlite").string(),
+                              "--dry-run", "--review", review.string()});
+  EXPECT_EQ(r.status, kExitFailed);
+  const auto rows = PageRows(ReadBytes(review / "index.html"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"B", "failed"}));
+  EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"A", "converted"}));
 }
 
 // The page of a batch run over the sample database, opened in Chromium.
