@@ -190,7 +190,8 @@ void AddConvertCommand(CLI::App& app, int* status) {
   cmd->add_option("--summary", args->summary,
                   "Write the account of every report (JSON) to this file");
   cmd->add_option("--review", args->review,
-                  "Write a review page to DIR: each report beside its conversion, worst first");
+                  "Write a review page to DIR: each report beside its conversion, worst first")
+      ->type_name("DIR");
   cmd->callback([args, status, cmd] {
     args->given = GivenOptions(*cmd);
     *status = ConvertAll(*args);

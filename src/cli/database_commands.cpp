@@ -358,7 +358,8 @@ void AddBatchCommand(CLI::App& app, int* status) {
                   "Save each stored report to DIR before its row is written");
   cmd->add_option("--summary", a->summary, "Write the account of every report (JSON) to this file");
   cmd->add_option("--review", a->review,
-                  "Write a review page to DIR: each report beside its conversion, worst first");
+                  "Write a review page to DIR: each report beside its conversion, worst first")
+      ->type_name("DIR");
   cmd->callback([a, status, cmd] {
     a->given = GivenOptions(*cmd);
     *status = BatchReports(*a);
