@@ -13,14 +13,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +23,7 @@
 #include "app/batch_run.h"
 #include "base/application.h"
 #include "base/messages.h"
+#include "bench_support.h"
 #include "data/kv_database.h"
 #include "data/kv_datasource.h"
 #include "data/ms_connection.h"
@@ -38,65 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double PeakRssMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The corpus reports that convert, as stored reports; the samples of
-// examples/ when the corpus or its encoder is not there.
-const std::vector<std::string>& StoredReports() {
-  static const std::vector<std::string> reports = [] {
-    std::vector<std::string> found;
-    const fs::path shared = fs::path(QR2FR_SOURCE_DIR) / ".." / "shared";
-    const fs::path corpus = shared / "corpus" / "quickreport-dfm";
-    const fs::path tool = shared / "tools" / "dfm2qrstream";
-    const fs::path work =
-        fs::temp_directory_path() / ("qr2fr-bench-corpus-" + std::to_string(getpid()));
-    fs::create_directories(work);
-    qr2fr::CapturedMessages quiet;
-    std::error_code ec;
-    if (fs::is_directory(corpus, ec) && fs::exists(tool, ec)) {
-      std::vector<fs::path> files;
-      for (const auto& entry : fs::directory_iterator(corpus))
-        if (entry.path().extension() == ".dfm") files.push_back(entry.path());
-      std::sort(files.begin(), files.end());
-      for (const auto& file : files) {
-        const fs::path stored = work / (file.stem().string() + ".qrs");
-        const std::string command =
-            "'" + tool.string() + "' '" + file.string() + "' '" + stored.string() + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) continue;
-        std::string bytes = ReadAll(stored);
-        try {
-          qr2fr::ConvertStoredReport(bytes, {}, [](const std::string&, const std::string&) {});
-        } catch (const std::exception&) {
-          continue;  // only reports the batch would write back
-        }
-        found.push_back(std::move(bytes));
-      }
-    }
-    fs::remove_all(work, ec);
-    if (found.empty())
-      for (const char* name : {"invoice", "orders-landscape", "shapes-richtext", "labels-inches"}) {
-        std::string bytes = ReadAll(fs::path(QR2FR_SOURCE_DIR) / "build" / "examples" /
-                                    (std::string(name) + ".qrs"));
-        if (!bytes.empty()) found.push_back(std::move(bytes));
-      }
-    if (found.empty()) throw std::runtime_error("no stored reports to run on");
-    qr2fr::ReportDatasetList().Clear();
-    return found;
-  }();
-  return reports;
-}
-
 // A fresh table of `rows` rows, the stored reports repeated.
 fs::path MakeReportTable(int rows) {
   const fs::path file =
@@ -104,7 +41,7 @@ fs::path MakeReportTable(int rows) {
       ("qr2fr-bench-batch-" + std::to_string(getpid()) + "-" + std::to_string(rows) + ".sqlite");
   fs::remove(file);
   qr2fr::EnsureCoreApplication();
-  const auto& reports = StoredReports();
+  const auto& reports = qr2fr::bench::CorpusReports();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-batch-maker");
     db.setDatabaseName(QString::fromStdString(file.string()));
@@ -146,13 +83,13 @@ void BatchRun(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["converted"] = converted;
-  state.counters["peak_rss_MB"] = PeakRssMB();
+  state.counters["peak_rss_MB"] = qr2fr::bench::PeakRssMB();
 }
 BENCHMARK(BatchRun)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void ConvertInMemory(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const auto& reports = StoredReports();
+  const auto& reports = qr2fr::bench::CorpusReports();
   qr2fr::CapturedMessages quiet;
   for (auto _ : state) {
     qr2fr::TComponent& owner = qr2fr::Application().Create<qr2fr::TComponent>();

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev nlohmann-json3-dev libcli11-dev fp-compiler fp-units-db python3
   # Qt for data access, the renderer and the windows; SQL drivers and ODBC
-  qt6-base-dev qt6-svg-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  qt6-base-dev qt6-svg-dev libgl-dev libpng-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   unixodbc unixodbc-dev tdsodbc odbc-postgresql sqlite3
   # the PostgreSQL server the tests start, an X server for screenshots, fonts,
   # and an independent dBase reader
@@ -15,7 +15,9 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
   # dpkg-shlibdeps (which needs file), pages checked with groff and man
   dpkg-dev file groff-base man-db
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
-  clang libclang-rt-dev)
+  clang libclang-rt-dev
+  # the review page is opened in a real browser by the tests
+  chromium)
 
 missing=()
 for p in "${packages[@]}"; do

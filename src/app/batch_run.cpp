@@ -225,6 +225,7 @@ ReportAccount TBatchRun::ConvertCurrentReport() {
   }
   Deliver(report, stored, xml);
   showRow(xml);
+  if (OnConverted) OnConverted(account, stored, xml);
   return account;
 }
 

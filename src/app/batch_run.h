@@ -91,6 +91,13 @@ class TBatchRun {
   std::function<void(const ListRow&)> OnRow;
   // What became of a visited row: its account, texts in the reports' code page.
   std::function<void(const ReportAccount&)> OnReportDone;
+  // A row's report was converted and its document delivered (into the row,
+  // to a dry run's file, or nowhere in a dry run): the stored report and the
+  // document, for whoever draws them side by side. The account may be told
+  // more here (its difference); the report's place in the run is
+  // Accounts().size().
+  std::function<void(ReportAccount&, const std::string& stored, const std::string& document)>
+      OnConverted;
 
   std::string ReportListSQL() const;
   // (Re)connects with login and opens the report query. Throws on connection

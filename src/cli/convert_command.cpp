@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/codepage.h"
@@ -16,6 +18,7 @@
 #include "cli/conversion_args.h"
 #include "cli/file_io.h"
 #include "cli/placeholder_discovery.h"
+#include "cli/run_review.h"
 #include "engine/account_json.h"
 #include "engine/report_conversion.h"
 
@@ -31,7 +34,9 @@ struct ConvertArgs {
   std::vector<std::string> reports;
   std::string output;
   ConversionArgs conversion;
-  std::string summary;  // account file, when asked for
+  std::string summary;                                     // account file, when asked for
+  std::string review;                                      // review folder, when asked for
+  std::vector<std::pair<std::string, std::string>> given;  // the options, for the review
 };
 
 // Several reports, or a folder as -o, give DIR/<name>.fr3 each.
@@ -60,6 +65,7 @@ class ConvertRun {
  public:
   ConvertRun(const ConvertArgs& args, bool toFolder)
       : args_(args),
+        review_(args.review),
         toFolder_(toFolder),
         options_(args.conversion.Options()),
         progress_(args.reports.size() > kProgressThreshold && isatty(STDERR_FILENO)) {}
@@ -75,8 +81,10 @@ class ConvertRun {
     const std::size_t count = args_.reports.size();
     if (failures_ && count > 1)
       std::cerr << "qr2fr: " << failures_ << " of " << count << " reports failed\n";
-    if (count > 1)
-      std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(accounts_)) << '\n';
+    const std::string summary = ReportCodePage().ToUtf8(SummaryLine(accounts_));
+    if (count > 1) std::cerr << "qr2fr: " << summary << '\n';
+    if (!review_.Finish({"convert", summary, {}, {}, {}, args_.given}, accounts_))
+      return kExitFailed;
     if (!args_.summary.empty()) {
       try {
         WriteFileAtomically(args_.summary, AccountJson("convert", accounts_));
@@ -103,7 +111,13 @@ class ConvertRun {
     try {
       std::string stored = ReadFile(path);
       account.sizeBefore = stored.size();
-      Output(i, ConvertStoredReport(std::move(stored), options_, discovery_.Handler(), &account));
+      if (!review_.Active()) {
+        Output(i, ConvertStoredReport(std::move(stored), options_, discovery_.Handler(), &account));
+        return;
+      }
+      std::string xml = ConvertStoredReport(stored, options_, discovery_.Handler(), &account);
+      review_.Draw(i, account, stored, xml);
+      Output(i, std::move(xml));
     } catch (const std::exception& e) {
       ++failures_;
       std::cerr << "qr2fr: " << path << ": " << e.what() << '\n';
@@ -138,6 +152,7 @@ class ConvertRun {
   }
 
   const ConvertArgs& args_;
+  RunReview review_;  // first: it makes the application object drawing needs
   const bool toFolder_;
   const ConversionOptions options_;
   const bool progress_;
@@ -152,9 +167,15 @@ int ConvertAll(const ConvertArgs& args) {
   const bool toFolder = WritesToFolder(args);
   if (toFolder)
     if (const int status = MakeOutputFolder(args.output); status != kExitOk) return status;
-  ConvertRun run(args, toFolder);
-  run.ConvertEach();
-  return run.Finish();
+  std::optional<ConvertRun> run;
+  try {
+    run.emplace(args, toFolder);
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr: " << e.what() << '\n';
+    return kExitFailed;
+  }
+  run->ConvertEach();
+  return run->Finish();
 }
 
 }  // namespace
@@ -168,7 +189,13 @@ void AddConvertCommand(CLI::App& app, int* status) {
   args->conversion.AddTo(*cmd, true);
   cmd->add_option("--summary", args->summary,
                   "Write the account of every report (JSON) to this file");
-  cmd->callback([args, status] { *status = ConvertAll(*args); });
+  cmd->add_option("--review", args->review,
+                  "Write a review page to DIR: each report beside its conversion, worst first")
+      ->type_name("DIR");
+  cmd->callback([args, status, cmd] {
+    args->given = GivenOptions(*cmd);
+    *status = ConvertAll(*args);
+  });
 }
 
 }  // namespace qr2fr::cli

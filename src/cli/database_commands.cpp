@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch_run.h"
@@ -23,6 +24,8 @@
 #include "cli/commands.h"
 #include "cli/conversion_args.h"
 #include "cli/file_io.h"
+#include "cli/run_review.h"
+#include "data/connection_spec.h"
 #include "engine/account_json.h"
 #include "eventlog/event_log.h"
 
@@ -181,7 +184,9 @@ struct BatchArgs {
   bool dryRun = false;
   std::string output;
   std::string backup;
-  std::string summary;  // account file, when asked for
+  std::string summary;                                     // account file, when asked for
+  std::string review;                                      // review folder, when asked for
+  std::vector<std::pair<std::string, std::string>> given;  // the options, for the review
 };
 
 BatchOptions BatchOptionsOf(const BatchArgs& a, const std::optional<ConverterSettings>& file) {
@@ -237,14 +242,26 @@ class BatchConsole {
   std::string current_;
 };
 
+// The server as the review names it: what it is, never a secret.
+std::string ServerShown(const BatchLogin& login) {
+  try {
+    return BuildConnectionSpec({login.server, login.database, login.username, {}}).display;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // The run's one summary line on standard error and, when asked for, its
-// account file; false when that file cannot be written.
-bool AccountForRun(const BatchArgs& a, const TBatchRun& run) {
-  std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(run.Accounts())) << '\n';
-  if (a.summary.empty()) return true;
+// review page and account file; false when either cannot be written.
+bool AccountForRun(const BatchArgs& a, const TBatchRun& run, RunReview& review) {
+  const std::string summary = ReportCodePage().ToUtf8(SummaryLine(run.Accounts()));
+  std::cerr << "qr2fr: " << summary << '\n';
+  const bool reviewed = review.Finish(
+      {"batch", summary, {}, ServerShown(run.login), run.login.database, a.given}, run.Accounts());
+  if (a.summary.empty()) return reviewed;
   try {
     WriteFileAtomically(a.summary, AccountJson("batch", run.Accounts()));
-    return true;
+    return reviewed;
   } catch (const std::exception& e) {
     std::cerr << "qr2fr: " << a.summary << ": " << e.what() << '\n';
     return false;
@@ -257,10 +274,23 @@ int BatchReports(const BatchArgs& a) {
     std::cerr << "qr2fr: -o goes with --dry-run (a batch run writes into the database)\n";
     return kExitUsage;
   }
+  // Before the run: drawing needs its own kind of application object.
+  std::unique_ptr<RunReview> review;
+  try {
+    review = std::make_unique<RunReview>(a.review);
+  } catch (const std::exception& e) {
+    std::cerr << "qr2fr: " << e.what() << '\n';
+    return kExitFailed;
+  }
   TBatchRun run;
   std::optional<ConverterSettings> file;
   if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
   run.options = BatchOptionsOf(a, file);
+  if (review->Active())
+    run.OnConverted = [&](ReportAccount& account, const std::string& stored,
+                          const std::string& xml) {
+      review->Draw(run.Accounts().size(), account, stored, xml);
+    };
 
   BatchConsole console(run);
   run.OnProcessMessages = [&] {
@@ -275,11 +305,11 @@ int BatchReports(const BatchArgs& a) {
   } catch (const std::exception& e) {
     console.Clear();
     std::cerr << "qr2fr: " << e.what() << '\n';
-    AccountForRun(a, run);
+    AccountForRun(a, run, *review);
     return kExitFailed;
   }
   console.Clear();
-  if (!AccountForRun(a, run)) return kExitFailed;
+  if (!AccountForRun(a, run, *review)) return kExitFailed;
   if (!summary.finished && !summary.stopped) return kExitFailed;  // no dataset
   return summary.failed ? kExitFailed : kExitOk;
 }
@@ -327,7 +357,13 @@ void AddBatchCommand(CLI::App& app, int* status) {
   cmd->add_option("--backup", a->backup,
                   "Save each stored report to DIR before its row is written");
   cmd->add_option("--summary", a->summary, "Write the account of every report (JSON) to this file");
-  cmd->callback([a, status] { *status = BatchReports(*a); });
+  cmd->add_option("--review", a->review,
+                  "Write a review page to DIR: each report beside its conversion, worst first")
+      ->type_name("DIR");
+  cmd->callback([a, status, cmd] {
+    a->given = GivenOptions(*cmd);
+    *status = BatchReports(*a);
+  });
 }
 
 void AddRestoreCommand(CLI::App& app, int* status) {

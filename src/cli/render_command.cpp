@@ -2,6 +2,8 @@
 // report beside its conversion, into PNG, SVG or PDF.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +27,7 @@
 #include "frmodel/report_xml.h"
 #include "qrmodel/references.h"
 #include "qrmodel/report_holder.h"
+#include "render/comparison.h"
 #include "render/offscreen_gui.h"
 #include "render/page_output.h"
 
@@ -116,6 +119,23 @@ std::vector<Sheet> SingleSheets(const RenderArgs& args, RenderMessages& messages
   return Select(std::move(sheets), args.page);
 }
 
+// The difference of the two sides on standard error, each share in words.
+void SayDifference(const std::string& path, const std::vector<PageScene>& before,
+                   const std::vector<PageScene>& after) {
+  std::vector<render::PagePair> pairs(std::max(before.size(), after.size()));
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i < before.size()) pairs[i].before = before[i];
+    if (i < after.size()) pairs[i].after = after[i];
+  }
+  const render::InkCounts ink = render::ComparePages(pairs);
+  const auto percent = [](double share) { return std::to_string(std::lround(share * 100)) + "%"; };
+  char score[16];
+  std::snprintf(score, sizeof score, "%.3f", ink.Score());
+  std::cerr << "qr2fr render: " << path << ": difference " << score << " ("
+            << percent(ink.MissingShare()) << " of the stored report's drawing missing, "
+            << percent(ink.ExtraShare()) << " of the converted one's added)\n";
+}
+
 std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& messages) {
   const std::string bytes = ReadFile(args.compare);
   if (report_table::IsConverted(bytes))
@@ -130,6 +150,7 @@ std::vector<Sheet> CompareSheets(const RenderArgs& args, RenderMessages& message
   std::vector<PageScene> before;
   before.push_back(StoredReportScene(bytes, messages));
   std::vector<PageScene> after = DocumentScenes(xml, messages);
+  SayDifference(args.compare, before, after);
 
   std::vector<Sheet> sheets;
   const std::size_t count = std::max(before.size(), after.size());

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "base/codepage.h"
 
 namespace qr2fr {
@@ -25,6 +27,8 @@ ordered_json ReportJson(const ReportAccount& report) {
   if (!report.detail.empty()) entry["detail"] = Utf8(report.detail);
   entry["bands"] = CountsJson(report.Bands());
   entry["objects"] = CountsJson(report.Objects());
+  // Four places tell every difference an operator can see.
+  if (report.difference) entry["difference"] = std::round(*report.difference * 1e4) / 1e4;
 
   ordered_json converted = ordered_json::array();
   ordered_json leftOut = ordered_json::array();

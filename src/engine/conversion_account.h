@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ struct ReportAccount {
   std::size_t sizeBefore = 0;         // bytes of the stored report
   std::size_t sizeAfter = 0;          // bytes of the document written
   double seconds = 0;
+  // How much the converted report's drawing differs from the stored one's,
+  // from 0 (the same) to 1; measured only when a run draws its reports.
+  std::optional<double> difference;
 
   ObjectCounts Bands() const;
   ObjectCounts Objects() const;  // printable objects (everything but bands)

@@ -188,6 +188,10 @@ QSize SheetPixelSize(const Sheet& sheet, double dotsPerInch) {
   return DevicePixels(SheetSize(sheet), dotsPerInch);
 }
 
+QSize PagePixelSize(const PageScene& page, double dotsPerInch) {
+  return DevicePixels(page.extent, dotsPerInch);
+}
+
 QImage RenderPage(const PageScene& page, double dotsPerInch, const PaintOptions& options) {
   QImage image(DevicePixels(page.extent, dotsPerInch), QImage::Format_RGB32);
   image.fill(Qt::white);

@@ -36,6 +36,9 @@ struct Sheet {
 
 // The sheet's size in device pixels at that resolution.
 QSize SheetPixelSize(const Sheet& sheet, double dotsPerInch);
+// The page's size in device pixels at that resolution; throws ERenderError
+// when the picture would be unreasonably large.
+QSize PagePixelSize(const PageScene& page, double dotsPerInch);
 // Draws a single page at its own size; throws ERenderError when the picture
 // would be unreasonably large.
 QImage RenderPage(const PageScene& page, double dotsPerInch, const PaintOptions& options = {});

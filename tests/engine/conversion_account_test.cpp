@@ -340,6 +340,16 @@ TEST(AccountJson, HasAVersionAndOneEntryPerReport) {
   EXPECT_FALSE(second.contains("form"));
   EXPECT_TRUE(second["notConverted"].empty());
   EXPECT_EQ(second["detail"], notConverted.detail);
+  EXPECT_FALSE(first.contains("difference"));
+}
+
+// Measured only when the run drew its reports; four places.
+TEST(AccountJson, DifferenceWhenMeasured) {
+  ReportAccount account;
+  account.report = "Fakture";
+  account.difference = 0.123456;
+  const auto json = nlohmann::json::parse(AccountJson("convert", {account}));
+  EXPECT_DOUBLE_EQ(json["reports"][0]["difference"].get<double>(), 0.1235);
 }
 
 }  // namespace
