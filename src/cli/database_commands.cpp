@@ -220,9 +220,16 @@ bool AccountForRun(const BatchArgs& a, const TBatchRun& run) {
   std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(run.Accounts())) << '\n';
   if (a.summary.empty()) return true;
   try {
-    auto document = nlohmann::ordered_json::parse(AccountJson("batch", run.Accounts()));
-    document["backup"] = run.BackupFolder().empty() ? nlohmann::ordered_json()
-                                                    : nlohmann::ordered_json(run.BackupFolder());
+    const auto account = nlohmann::ordered_json::parse(AccountJson("batch", run.Accounts()));
+    // The run's backup folder after its summary line, before the reports.
+    nlohmann::ordered_json document;
+    for (const auto& [key, value] : account.items()) {
+      if (key == "reports")
+        document["backup"] = run.BackupFolder().empty()
+                                 ? nlohmann::ordered_json()
+                                 : nlohmann::ordered_json(run.BackupFolder().string());
+      document[key] = value;
+    }
     WriteFileAtomically(
         a.summary,
         document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
