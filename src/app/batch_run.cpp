@@ -203,6 +203,7 @@ void TBatchRun::DiscardBackupFolder() {
 }
 
 void TBatchRun::FinishBackup() {
+  keptOriginals_ = backup_ ? backup_->Saved() : 0;
   if (ownBackupFolder_ && (!backup_ || backup_->Saved() == 0) &&
       RemoveUnusedBackupFolder(backupFolder_))
     backupFolder_.clear();

@@ -163,6 +163,8 @@ class TBatchRun {
   // The folder where the last run that writes keeps its originals (while it
   // runs, and after it when it kept any); empty when it keeps none.
   const std::filesystem::path& BackupFolder() const { return backupFolder_; }
+  // Originals the last run kept there.
+  int KeptOriginals() const { return keptOriginals_; }
 
   // Ends the run after the report being converted.
   void RequestStop() { stopRequested_ = true; }
@@ -198,6 +200,7 @@ class TBatchRun {
   std::filesystem::path backupFolder_;
   bool ownBackupFolder_ = false;
   bool backupPrepared_ = false;
+  int keptOriginals_ = 0;
   std::chrono::steady_clock::time_point runStart_;
   long long runTotal_ = -1;
   std::set<std::string> dryRunNames_;

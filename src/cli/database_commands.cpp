@@ -243,9 +243,7 @@ bool AccountForRun(const BatchArgs& a, const TBatchRun& run) {
 // Where the originals went, once the run is over.
 void SayWhereTheOriginalsAre(BatchConsole& console, const TBatchRun& run) {
   if (run.BackupFolder().empty()) return;
-  int kept = 0;
-  for (const ReportAccount& account : run.Accounts())
-    kept += account.outcome == ReportOutcome::Converted ? 1 : 0;
+  const int kept = run.KeptOriginals();
   console.Say("the originals of " + std::to_string(kept) + (kept == 1 ? " report" : " reports") +
               " are kept in " + run.BackupFolder().string() +
               " (qr2fr restore --last puts them back)");

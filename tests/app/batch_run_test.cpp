@@ -382,6 +382,7 @@ TEST_P(BatchRun, OriginalsAreKeptByDefaultInAFolderOfTheRunAndRestoredByteForByt
   EXPECT_EQ(folder.parent_path(), dir_ / "backups");
   run->ConvertReports();
   EXPECT_EQ(run->BackupFolder(), folder);
+  EXPECT_EQ(run->KeptOriginals(), 3);
   const std::vector<BackupRunInfo> runs = ListBackupRuns(dir_ / "backups");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].folder, folder);
