@@ -35,6 +35,26 @@ class Busy {
   bool& flag_;
 };
 
+void AddOutcome(OutcomeCounts& counts, ReportOutcome outcome) {
+  switch (outcome) {
+    case ReportOutcome::Converted:
+      ++counts.converted;
+      break;
+    case ReportOutcome::AlreadyConverted:
+      ++counts.alreadyConverted;
+      break;
+    case ReportOutcome::Empty:
+      ++counts.empty;
+      break;
+    case ReportOutcome::NotConverted:
+      ++counts.notConverted;
+      break;
+    case ReportOutcome::Failed:
+      ++counts.failed;
+      break;
+  }
+}
+
 }  // namespace
 
 double BatchProgress::Rate() const {
@@ -163,6 +183,7 @@ BatchSummary TBatchRun::ConvertReports() {
     ReportProgress(report);
     if (OnProcessMessages) OnProcessMessages();
     accounts_.push_back(VisitRow(report));
+    AddOutcome(runCounts_, accounts_.back().outcome);
     if (OnReportDone) OnReportDone(accounts_.back());
     ReportProgress({});
     if (stopRequested_) {
@@ -218,7 +239,7 @@ void TBatchRun::ReportProgress(const std::string& current) {
   progress.done = static_cast<int>(accounts_.size());
   progress.total = runTotal_;
   progress.current = current;
-  progress.counts = CountOutcomes(accounts_);
+  progress.counts = runCounts_;
   progress.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
   OnProgress(progress);
@@ -240,6 +261,7 @@ void TBatchRun::PrepareRun() {
   }
   dryRunNames_.clear();
   accounts_.clear();
+  runCounts_ = {};
 }
 
 ReportAccount TBatchRun::VisitRow(const std::string& report) {

@@ -203,6 +203,7 @@ class TBatchRun {
   int keptOriginals_ = 0;
   std::chrono::steady_clock::time_point runStart_;
   long long runTotal_ = -1;
+  OutcomeCounts runCounts_;
   std::set<std::string> dryRunNames_;
   std::vector<ReportAccount> accounts_;
   bool stopRequested_ = false;
