@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/backup_runs.h"
 #include "app/backup_store.h"
 #include "app/file_names.h"
 #include "app/placeholder_datasets.h"
@@ -34,7 +35,36 @@ class Busy {
   bool& flag_;
 };
 
+void AddOutcome(OutcomeCounts& counts, ReportOutcome outcome) {
+  switch (outcome) {
+    case ReportOutcome::Converted:
+      ++counts.converted;
+      break;
+    case ReportOutcome::AlreadyConverted:
+      ++counts.alreadyConverted;
+      break;
+    case ReportOutcome::Empty:
+      ++counts.empty;
+      break;
+    case ReportOutcome::NotConverted:
+      ++counts.notConverted;
+      break;
+    case ReportOutcome::Failed:
+      ++counts.failed;
+      break;
+  }
+}
+
 }  // namespace
+
+double BatchProgress::Rate() const {
+  return done > 0 && seconds > 0 ? done / seconds : 0;
+}
+
+std::optional<double> BatchProgress::SecondsLeft() const {
+  if (total < 0 || done <= 0 || seconds <= 0) return std::nullopt;
+  return static_cast<double>(std::max<long long>(0, total - done)) * seconds / done;
+}
 
 TBatchRun::TBatchRun()
     : window_(&Application().Create<TComponent>()), recordedBefore_(qr::RecordReferences()) {
@@ -50,6 +80,7 @@ TBatchRun::TBatchRun()
 }
 
 TBatchRun::~TBatchRun() {
+  DiscardBackupFolder();
   qr::RecordReferences() = recordedBefore_;
   placeholders_.reset();
   if (window_) Application().Free(*window_);
@@ -68,7 +99,8 @@ std::string TBatchRun::ReportListSQL() const {
 }
 
 void TBatchRun::OpenReportList() {
-  OpenReportQuery(*db_, *dsource_, login, ReportListSQL());
+  OpenReportQuery(*db_, *dsource_, login, options.reportCount,
+                  report_table::RowLimitFor(login.server));
 }
 
 std::vector<ListColumn> TBatchRun::Columns() const {
@@ -100,6 +132,26 @@ void TBatchRun::ReadListRows() {
   }
 }
 
+ListStateCounts TBatchRun::CountListStates() {
+  ListStateCounts counts;
+  if (!ReportListActive(*dsource_)) return counts;
+  while (!ReportListEof(*dsource_)) {
+    switch (CurrentRow(nullptr).state) {
+      case report_table::ReportState::Stored:
+        ++counts.stored;
+        break;
+      case report_table::ReportState::Converted:
+        ++counts.converted;
+        break;
+      case report_table::ReportState::Empty:
+        ++counts.empty;
+        break;
+    }
+    ReportListNext(*dsource_);
+  }
+  return counts;
+}
+
 ListRow TBatchRun::CurrentRow(const std::string* reportData) const {
   return ReadListRow(*dsource_, reportData);
 }
@@ -108,6 +160,10 @@ BatchSummary TBatchRun::ConvertReports() {
   Busy busy(running_);
   stopRequested_ = false;
   Log("Start converting");
+  struct BackupBack {
+    TBatchRun& run;
+    ~BackupBack() { run.FinishBackup(); }
+  } backupBack{*this};
   OpenReportList();
   struct CaptionBack {
     TBatchRun& run;
@@ -124,9 +180,12 @@ BatchSummary TBatchRun::ConvertReports() {
   while (!ReportListEof(*dsource_)) {
     const std::string report = RowReportName(*dsource_);
     if (OnCaption) OnCaption("Converting report: " + report);
+    ReportProgress(report);
     if (OnProcessMessages) OnProcessMessages();
     accounts_.push_back(VisitRow(report));
+    AddOutcome(runCounts_, accounts_.back().outcome);
     if (OnReportDone) OnReportDone(accounts_.back());
+    ReportProgress({});
     if (stopRequested_) {
       Log("Stopped after " + report);
       return Summary(false, true);
@@ -137,18 +196,72 @@ BatchSummary TBatchRun::ConvertReports() {
   return Summary(true, false);
 }
 
+std::filesystem::path TBatchRun::PrepareBackupFolder() {
+  if (backupPrepared_) return backupFolder_;
+  DiscardBackupFolder();
+  backupFolder_.clear();
+  ownBackupFolder_ = false;
+  if (options.dryRun || !options.keepOriginals) return {};
+  if (!options.backupDir.empty()) {
+    backupFolder_ = options.backupDir;
+  } else {
+    backupFolder_ =
+        MakeRunBackupFolder(options.backupRoot.empty() ? DefaultBackupRoot() : options.backupRoot,
+                            login.server, login.database);
+    ownBackupFolder_ = true;
+  }
+  backupPrepared_ = true;
+  return backupFolder_;
+}
+
+void TBatchRun::DiscardBackupFolder() {
+  if (ownBackupFolder_ && !backup_) {
+    RemoveUnusedBackupFolder(backupFolder_);
+    backupFolder_.clear();
+    ownBackupFolder_ = false;
+  }
+  backupPrepared_ = false;
+}
+
+void TBatchRun::FinishBackup() {
+  keptOriginals_ = backup_ ? backup_->Saved() : 0;
+  if (ownBackupFolder_ && (!backup_ || backup_->Saved() == 0) &&
+      RemoveUnusedBackupFolder(backupFolder_))
+    backupFolder_.clear();
+  backup_.reset();
+  ownBackupFolder_ = false;
+  backupPrepared_ = false;
+}
+
+void TBatchRun::ReportProgress(const std::string& current) {
+  if (!OnProgress) return;
+  BatchProgress progress;
+  progress.done = static_cast<int>(accounts_.size());
+  progress.total = runTotal_;
+  progress.current = current;
+  progress.counts = runCounts_;
+  progress.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+  OnProgress(progress);
+}
+
 void TBatchRun::PrepareRun() {
   backup_.reset();
-  if (!options.dryRun && !options.backupDir.empty())
-    backup_ = std::make_unique<BackupStore>(options.backupDir);
+  if (!backupPrepared_) PrepareBackupFolder();
+  backupPrepared_ = false;
+  if (!backupFolder_.empty()) backup_ = std::make_unique<BackupStore>(backupFolder_);
+  runStart_ = std::chrono::steady_clock::now();
+  runTotal_ = ListCount();
   if (options.dryRun && !options.dryRunOutput.empty()) {
     std::error_code ec;
     fs::create_directories(options.dryRunOutput, ec);
     if (!fs::is_directory(options.dryRunOutput))
-      throw std::runtime_error("cannot create the folder " + options.dryRunOutput.string());
+      throw std::runtime_error("cannot create the folder " + options.dryRunOutput.string() + ": " +
+                               (ec ? ec.message() : "a file of that name is in the way"));
   }
   dryRunNames_.clear();
   accounts_.clear();
+  runCounts_ = {};
 }
 
 ReportAccount TBatchRun::VisitRow(const std::string& report) {
@@ -186,25 +299,30 @@ BatchSummary TBatchRun::Summary(bool finished, bool stopped) const {
 ReportAccount TBatchRun::ConvertCurrentReport() {
   const std::string report = RowReportName(*dsource_);
   const std::string formName = RowFormName(*dsource_);
-  const std::string stored = RowReportData(*dsource_);
   ReportAccount account;
   account.report = ReportCodePage().FromUtf8(report);
   account.form = ReportCodePage().FromUtf8(formName);
-  account.sizeBefore = stored.size();
-  const auto showRow = [&](const std::string& data) {
-    if (OnRow) OnRow(CurrentRow(&data));
+  const auto showRow = [&](const std::string* data) {
+    if (OnRow) OnRow(CurrentRow(data));
   };
-  if (stored.empty()) {
+  // Empty and converted rows are told apart by the server's figures; only a
+  // report to convert is read.
+  std::uint64_t size = 0;
+  const report_table::ReportState state = RowReportState(*dsource_, &size);
+  account.sizeBefore = static_cast<std::size_t>(size);
+  if (state == report_table::ReportState::Empty) {
     account.outcome = ReportOutcome::Empty;
-    showRow(stored);
+    showRow(nullptr);
     return account;
   }
-  if (report_table::IsConverted(stored)) {
+  if (state == report_table::ReportState::Converted) {
     Log(report + " allready converted");
     account.outcome = ReportOutcome::AlreadyConverted;
-    showRow(stored);
+    showRow(nullptr);
     return account;
   }
+  const std::string stored = RowReportData(*dsource_);
+  account.sizeBefore = stored.size();
 
   std::string xml;
   try {
@@ -220,11 +338,11 @@ ReportAccount TBatchRun::ConvertCurrentReport() {
   } catch (const ENoReport& e) {
     // The stored report is kept: an empty document must never replace it.
     Log(report + ": not converted: " + e.what());
-    showRow(stored);
+    showRow(&stored);
     return account;
   }
   Deliver(report, stored, xml);
-  showRow(xml);
+  showRow(&xml);
   if (OnConverted) OnConverted(account, stored, xml);
   return account;
 }

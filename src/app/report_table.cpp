@@ -18,6 +18,23 @@ bool IsConverted(std::string_view reportData) {
   return reportData.substr(0, 5) == "<?xml";
 }
 
+ReportState StateOf(std::uint64_t size, std::string_view firstBytes) {
+  if (size == 0) return ReportState::Empty;
+  return IsConverted(firstBytes) ? ReportState::Converted : ReportState::Stored;
+}
+
+std::string_view StateName(ReportState state) {
+  switch (state) {
+    case ReportState::Empty:
+      return "empty";
+    case ReportState::Stored:
+      return "stored";
+    case ReportState::Converted:
+      return "converted";
+  }
+  return "stored";
+}
+
 RowLimit RowLimitFor(const std::string& server) {
   ConnectionLogin connection;
   connection.server = server;
@@ -41,10 +58,16 @@ RowLimit RowLimitFor(const std::string& server) {
 }
 
 std::string ListQuery(int count, RowLimit limit) {
+  return ListQuery({"t.*"}, count, limit);
+}
+
+std::string ListQuery(const std::vector<std::string>& selectList, int count, RowLimit limit) {
   const bool limited = count > 0;
   const std::string n = std::to_string(count);
-  return "select " + (limited && limit == RowLimit::Top ? "top " + n : std::string()) +
-         " t.* from tQV_Reports t order by t." + std::string(kReportColumn) +
+  std::string columns;
+  for (const auto& column : selectList) columns += (columns.empty() ? "" : ", ") + column;
+  return "select " + (limited && limit == RowLimit::Top ? "top " + n : std::string()) + " " +
+         columns + " from tQV_Reports t order by t." + std::string(kReportColumn) +
          (limited && limit == RowLimit::Limit ? " limit " + n : std::string());
 }
 

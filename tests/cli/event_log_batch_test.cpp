@@ -37,7 +37,10 @@ std::string LocalNow() {
 
 class BatchEventLog : public testing_support::CleanStateTest {
  protected:
-  BatchEventLog() : dir_("qr2fr-batch-log") {}
+  BatchEventLog() : dir_("qr2fr-batch-log") {
+    // The run keeps its originals in the test's folder.
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  }
 
   TempFolder dir_;
 };

@@ -204,9 +204,17 @@ TEST_F(ConversionAccount, ReportsThatDoNotConvertSayWhy) {
   ReportAccount broken;
   EXPECT_THROW(ConvertStoredReport("garbage", {}, {}, &broken), ENoReport);
   EXPECT_EQ(broken.outcome, ReportOutcome::NotConverted);
-  EXPECT_THAT(broken.detail, testing::HasSubstr("no report"));
+  EXPECT_THAT(broken.detail, testing::HasSubstr("not a stored report"));
+  EXPECT_THAT(broken.detail, testing::HasSubstr("format word"));
   EXPECT_EQ(broken.sizeBefore, 7u);
   EXPECT_EQ(broken.sizeAfter, 0u);
+
+  // The format word but nothing to convert after it.
+  ReportAccount hollow;
+  EXPECT_THROW(ConvertStoredReport(std::string("\x06\x04\x00\x01\x00", 5), {}, {}, &hollow),
+               ENoReport);
+  EXPECT_EQ(hollow.outcome, ReportOutcome::NotConverted);
+  EXPECT_THAT(hollow.detail, testing::HasSubstr("no report"));
 }
 
 ReportAccount WithLeftOut(ReportOutcome outcome, std::vector<std::string> classes) {

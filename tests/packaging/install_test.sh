@@ -69,13 +69,18 @@ grep -q -- "--settings \[FILE\]" <<<"$text" || fail "qr2fr.1 lacks batch's optio
 grep -q "$prefix/share/qr2fr/reports.sqlite" <<<"$text" || fail "qr2fr.1 does not name the sample database"
 grep -q "@QR2FR" "$prefix"/share/man/man1/*.1 && fail "a manual page holds a placeholder"
 
-# The installed samples work with the installed program.
+# The installed samples work with the installed program; the run keeps its
+# originals in a data folder of the test's own.
+export XDG_DATA_HOME="$work/data"
 cp "$prefix/share/qr2fr/reports.sqlite" "$work/reports.sqlite"
 chmod u+w "$work/reports.sqlite"
 "$prefix/bin/qr2fr" batch --server "sqlite:$work/reports.sqlite" \
   --table "$prefix/share/qr2fr/conversion-table.txt" >"$work/batch.out" 2>&1 ||
   fail "batch over the sample database: $(cat "$work/batch.out")"
 grep -q "4 converted, 1 already converted" "$work/batch.out" || fail "batch: $(cat "$work/batch.out")"
+[ "$(ls "$XDG_DATA_HOME/qr2fr/backups" | wc -l)" = 1 ] || fail "batch kept no originals"
+"$prefix/bin/qr2fr" restore --last >"$work/restore.out" 2>&1 || fail "restore --last: $(cat "$work/restore.out")"
+grep -q "4 restored" "$work/restore.out" || fail "restore --last: $(cat "$work/restore.out")"
 
 # Settings: the program's folder is writable here, so settings.ini lies
 # beside the programs; batch --settings without a file reads that one.
@@ -83,7 +88,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME"
 status=0
 "$prefix/bin/qr2fr" list --settings >"$work/list.out" 2>&1 || status=$?
-[ "$status" = 2 ] && grep -q "$prefix/bin/settings.ini holds no SERVER" "$work/list.out" ||
+[ "$status" = 2 ] && grep -q "$prefix/bin/settings.ini does not exist" "$work/list.out" ||
   fail "list --settings without a settings file: status $status: $(cat "$work/list.out")"
 printf '[DATABASE]\nSERVER=sqlite:%s\n' "$work/reports.sqlite" >"$prefix/bin/settings.ini"
 "$prefix/bin/qr2fr" list --settings >"$work/list.out" 2>&1 || fail "list --settings: $(cat "$work/list.out")"
