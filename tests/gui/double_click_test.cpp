@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include "engine/field_table.h"
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_report.h"
+#include "frmodel/report_xml.h"
 #include "gui/designer_window.h"
 #include "gui/main_window.h"
 #include "gui/page_view.h"
@@ -177,14 +179,25 @@ TEST_F(DoubleClick, ChangesInTheDesignerNeverReachTheRow) {
   const std::string stored = table_.Data("A");
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);
-    EXPECT_TRUE(DoubleClickRow(row, [](DesignerWindow& designer) {
+    const std::filesystem::path file = dir_ / ("row" + std::to_string(row) + ".fr3");
+    std::string saved;
+    EXPECT_TRUE(DoubleClickRow(row, [&](DesignerWindow& designer) {
       TfrxMemoView* memo = FirstMemo(designer.Report());
       ASSERT_NE(memo, nullptr);
       designer.Properties().Show(memo);
       ASSERT_TRUE(designer.Properties().SetValue("Left", "77"));
+      // Save writes the file the operator names, not the row.
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept();
+      });
       designer.SaveAction()->trigger();
       EXPECT_FALSE(designer.Modified());
+      saved = SaveReportToXml(designer.Report());
     }));
+    EXPECT_EQ(testing_support::ReadBytes(file), saved);
   }
   EXPECT_EQ(table_.Data("A"), stored);
   EXPECT_EQ(table_.Data("B"), kConverted);
