@@ -18,6 +18,7 @@
 #include "gui/designer_screenshot.h"
 #include "gui/main_window.h"
 #include "gui/program_info.h"
+#include "gui/window_layout.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   // The installed icon and desktop entry, found through the icon theme.
   QGuiApplication::setDesktopFileName("qr2frconverter");
   QApplication::setWindowIcon(QIcon::fromTheme("qr2frconverter"));
+  qr2fr::KeepQtSettingsUnwritten();
   qr2fr::UseEventLoopLogTimer();
   qr2fr::SetFocusedControlSource([] {
     const QWidget* focus = QApplication::focusWidget();
