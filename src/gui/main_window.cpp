@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -31,9 +34,12 @@
 #include "gui/program_info.h"
 #include "gui/report_list_model.h"
 #include "gui/single_report.h"
+#include "gui/window_layout.h"
 
 namespace qr2fr {
 namespace {
+
+constexpr const char* kServerSyntax = "sqlite:PATH, postgresql://HOST:PORT, HOST\\INSTANCE";
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -60,17 +66,9 @@ QIcon ConvertIcon() {
   return QIcon(pixmap);
 }
 
-QLabel* Label(QWidget* panel, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, panel);
-  label->move(left, top + 3);
-  label->adjustSize();
-  return label;
-}
-
 template <class Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width) {
+Widget* Named(Widget* widget, const char* name) {
   widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(left, top, width, 21);
   return widget;
 }
 
@@ -103,9 +101,16 @@ TMainQRFR::TMainQRFR(std::filesystem::path settingsFile, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(CreatePanel());
   CreateReportList();
-  layout->addWidget(cxGrid1, 1);
   CreateLogPane();
-  layout->addWidget(LogMemo);
+  Splitter = new QSplitter(Qt::Vertical, central);
+  Splitter->setObjectName("Splitter");
+  Splitter->setChildrenCollapsible(false);
+  Splitter->addWidget(cxGrid1);
+  Splitter->addWidget(LogMemo);
+  Splitter->setStretchFactor(0, 1);
+  Splitter->setStretchFactor(1, 0);
+  Splitter->setSizes({1000, 89});
+  layout->addWidget(Splitter, 1);
   setCentralWidget(central);
   CreateStatusBar();
   ConnectRun();
@@ -171,38 +176,71 @@ void TMainQRFR::CreateToolBar() {
 QWidget* TMainQRFR::CreatePanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName("Panel1");
-  panel->setFixedHeight(173);
+  panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(3);
 
-  Label(panel, "Username:", 8, 8);
-  EdUsername = Place(new QLineEdit(panel), "EdUsername", 64, 8, 121);
-  Label(panel, "Password:", 8, 32);
-  EdPassword = Place(new QLineEdit(panel), "EdPassword", 64, 32, 121);
+  // The login on the left; its fields take most of the width.
+  EdUsername = Named(new QLineEdit(panel), "EdUsername");
+  EdPassword = Named(new QLineEdit(panel), "EdPassword");
   EdPassword->setEchoMode(QLineEdit::Password);
-  Label(panel, "Server:", 8, 56);
-  EdServer = Place(new QLineEdit(panel), "EdServer", 64, 56, 121);
-  Label(panel, "Database:", 8, 80);
-  EdDatabase = Place(new QLineEdit(panel), "EdDatabase", 64, 80, 121);
+  EdServer = Named(new QLineEdit(panel), "EdServer");
+  EdServer->setPlaceholderText(kServerSyntax);
+  EdServer->setToolTip("The server: " + QString(kServerSyntax) +
+                       ", odbc:CONNECTION-STRING, HOST or HOST,PORT");
+  EdDatabase = Named(new QLineEdit(panel), "EdDatabase");
+  const struct {
+    const char* caption;
+    QLineEdit* field;
+  } login[] = {{"Username:", EdUsername},
+               {"Password:", EdPassword},
+               {"Server:", EdServer},
+               {"Database:", EdDatabase}};
+  for (int row = 0; row < 4; ++row) {
+    auto* label = new QLabel(login[row].caption, panel);
+    label->setBuddy(login[row].field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(login[row].field, row, 1);
+  }
 
-  CheckUseWindows =
-      Place(new QCheckBox("User windows authentication", panel), "CheckUseWindows", 192, 8, 153);
-  CheckUseWindows->adjustSize();
-
-  Label(panel, "Report count (0: all)", 376, 8);
-  EdReportCount = Place(UnboundedSpin(panel), "EdReportCount", 480, 8, 121);
-
-  Label(panel, "Field conversion table location:", 200, 64);
-  EdConversionTable = Place(new QLineEdit(panel), "EdConversionTable", 200, 80, 401);
+  // The run's options on the right.
+  CheckUseWindows = Named(new QCheckBox("User windows authentication", panel), "CheckUseWindows");
+  grid->addWidget(CheckUseWindows, 0, 2);
+  auto* countLabel = new QLabel("Report count (0: all)", panel);
+  grid->addWidget(countLabel, 0, 3);
+  EdReportCount = Named(UnboundedSpin(panel), "EdReportCount");
+  countLabel->setBuddy(EdReportCount);
+  grid->addWidget(EdReportCount, 0, 4);
+  EdConversionTable = Named(new QLineEdit(panel), "EdConversionTable");
+  auto* tableLabel = new QLabel("Field conversion table location:", panel);
+  tableLabel->setBuddy(EdConversionTable);
+  grid->addWidget(tableLabel, 2, 2, 1, 3);
+  grid->addWidget(EdConversionTable, 3, 2, 1, 3);
   auto* browse = EdConversionTable->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                               QLineEdit::TrailingPosition);
   browse->setObjectName("EdConversionTableButton");
   browse->setToolTip("Choose the field conversion table...");
   connect(browse, &QAction::triggered, this, &TMainQRFR::EdConversionTableClick);
+  grid->setColumnStretch(1, 3);
+  grid->setColumnStretch(2, 2);
 
-  CheckSetFont = Place(new QCheckBox("Set font to all fields", panel), "CheckSetFont", 8, 112, 121);
-  EdFontCombo = Place(new QFontComboBox(panel), "EdFontCombo", 128, 112, 177);
-  CheckDecreaseFont =
-      Place(new QCheckBox("Decrease font size", panel), "CheckDecreaseFont", 8, 136, 121);
-  EdDecreaseFontSize = Place(UnboundedSpin(panel), "EdDecreaseFontSize", 128, 136, 89);
+  // The font options below, their controls in a column of their own.
+  auto* fonts = new QGridLayout;
+  fonts->setHorizontalSpacing(8);
+  fonts->setVerticalSpacing(3);
+  CheckSetFont = Named(new QCheckBox("Set font to all fields", panel), "CheckSetFont");
+  EdFontCombo = Named(new QFontComboBox(panel), "EdFontCombo");
+  EdFontCombo->setMinimumWidth(177);
+  CheckDecreaseFont = Named(new QCheckBox("Decrease font size", panel), "CheckDecreaseFont");
+  EdDecreaseFontSize = Named(UnboundedSpin(panel), "EdDecreaseFontSize");
+  fonts->addWidget(CheckSetFont, 0, 0);
+  fonts->addWidget(EdFontCombo, 0, 1);
+  fonts->addWidget(CheckDecreaseFont, 1, 0);
+  fonts->addWidget(EdDecreaseFontSize, 1, 1, Qt::AlignLeft);
+  fonts->setColumnStretch(2, 1);
+  grid->addLayout(fonts, 4, 0, 1, 5);
   return panel;
 }
 
@@ -223,36 +261,71 @@ void TMainQRFR::CreateLogPane() {
   LogMemo = new QPlainTextEdit(this);
   LogMemo->setObjectName("LogMemo");
   LogMemo->setReadOnly(true);
-  LogMemo->setFixedHeight(89);
+  LogMemo->setMinimumHeight(2 * fontMetrics().height());
 }
 
 void TMainQRFR::CreateStatusBar() {
+  Progress = new QProgressBar(this);
+  Progress->setObjectName("Progress");
+  Progress->setFormat("%v/%m");
+  Progress->setMaximumWidth(220);
+  Progress->hide();
+  statusBar()->addPermanentWidget(Progress);
   statusBar()->showMessage("Ready");
+}
+
+void TMainQRFR::StartProgress(long long total) {
+  rowsDone_ = 0;
+  // Unknown totals show a busy bar.
+  Progress->setRange(0, total < 0 ? 0 : int(std::min<long long>(total, INT_MAX)));
+  Progress->setValue(0);
+  Progress->show();
+}
+
+void TMainQRFR::StepProgress() {
+  ++rowsDone_;
+  if (Progress->maximum() > 0) Progress->setValue(std::min(rowsDone_, Progress->maximum()));
+}
+
+void TMainQRFR::EndProgress() {
+  Progress->hide();
 }
 
 void TMainQRFR::ConnectRun() {
   run_.OnLog = [this](const std::string& text) { Log(Q(text)); };
-  run_.OnCaption = [this](const std::string& text) { setWindowTitle(Q(text)); };
+  run_.OnCaption = [this](const std::string& text) {
+    setWindowTitle(Q(text));
+    // The report being converted, also where the caption is not shown.
+    if (converting_ && text != kMainCaption) statusBar()->showMessage(Q(text));
+  };
   run_.OnProcessMessages = [] { QApplication::processEvents(); };
   run_.OnColumns = [this](const std::vector<ListColumn>& columns) {
     model_->SetColumns(columns);
     rowsShown_ = 0;
+    StartProgress(run_.ListCount());
   };
   run_.OnRow = [this](const ListRow& row) {
     model_->AppendRow(row);
     // Fit early so the first rows read well, then once at the end.
     if (++rowsShown_ == 1 || rowsShown_ == 20) FitColumns();
-    statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
+    if (!converting_) {
+      StepProgress();
+      statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
+    }
   };
   run_.OnReportDone = [this](const ReportAccount& account) {
-    statusBar()->showMessage(QString("%1: %2").arg(Q(ReportCodePage().ToUtf8(account.report)),
-                                                   QString::fromUtf8(OutcomeKey(account.outcome))));
+    StepProgress();
+    const QString report = Q(ReportCodePage().ToUtf8(account.report));
+    // Already converted and not converted rows are logged by the run itself.
+    if (account.outcome == ReportOutcome::Converted) Log(report + " converted");
+    if (account.outcome == ReportOutcome::Empty) Log(report + " empty: nothing stored");
   };
 }
 
 void TMainQRFR::FormCreate() {
   // The placeholder modules and reference recording live with the run.
   LoadSettings();
+  RestoreLayout();
 }
 
 void TMainQRFR::FormClose() {
@@ -305,6 +378,19 @@ void TMainQRFR::SaveSettings() {
   s.conversionTable = S(EdConversionTable->text());
   s.fontName = S(EdFontCombo->currentText());
   qr2fr::SaveSettings(settingsFile_, s);
+  StoreLayout();
+  layout_->Save(settingsFile_);
+}
+
+void TMainQRFR::RestoreLayout() {
+  layout_ = std::make_shared<WindowLayout>(WindowLayout::Load(settingsFile_));
+  restoreGeometry(layout_->Bytes("MAIN_GEOMETRY"));
+  Splitter->restoreState(layout_->Bytes("MAIN_SPLITTER"));
+}
+
+void TMainQRFR::StoreLayout() {
+  layout_->SetBytes("MAIN_GEOMETRY", saveGeometry());
+  layout_->SetBytes("MAIN_SPLITTER", Splitter->saveState());
 }
 
 void TMainQRFR::Log(const QString& text) {
@@ -351,16 +437,23 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
     error = QString::fromUtf8(e.what());
   }
   QApplication::restoreOverrideCursor();
+  converting_ = false;
+  EndProgress();
   FitColumns();
   dxBarButton1->setEnabled(true);
   dxBarButton2->setEnabled(true);
   statusBar()->showMessage(error.isEmpty() ? "Ready" : "Ended on an error");
-  if (!error.isEmpty()) ShowError(error);
+  if (!error.isEmpty()) {
+    // The log keeps what the dialog said.
+    Log(error);
+    ShowError(error);
+  }
   if (closeAfterRun_) close();
 }
 
 void TMainQRFR::dxBarButton1Click() {
   RunCommand([this] {
+    converting_ = true;
     const BatchSummary summary = run_.ConvertReports();
     // What the run converted and left out, under "Finished".
     if (summary.finished || summary.stopped)
@@ -381,7 +474,7 @@ void TMainQRFR::cxGrid1DBTableView1DblClick(const QModelIndex& index) {
   try {
     if (!MoveToListRow(dsource, index.row())) return;
     const std::string data = RowReportData(dsource);
-    InstallReportDesigner();
+    InstallReportDesigner(layout_);
     DesignSingleReport(data, ConversionOptionsFor(PanelChoices(), RowFormName(dsource)),
                        [this](const std::string& formName, const std::string& dataset) {
                          run_.CreateFormAndDataset(formName, dataset);

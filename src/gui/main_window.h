@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/batch_run.h"
 #include "app/settings.h"
@@ -16,13 +17,16 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
+class QProgressBar;
 class QSpinBox;
+class QSplitter;
 class QTableView;
 class QWidget;
 
 namespace qr2fr {
 
 class ReportListModel;
+class WindowLayout;
 
 class TMainQRFR : public QMainWindow {
   Q_OBJECT
@@ -42,6 +46,8 @@ class TMainQRFR : public QMainWindow {
   // Shows the Help > About text (a message box by default).
   std::function<void(const QString& text)> ShowAbout;
 
+  // The login and options, and the window's size and layout (in a section
+  // of their own).
   void LoadSettings();
   void SaveSettings();
   const std::filesystem::path& SettingsFile() const { return settingsFile_; }
@@ -75,6 +81,10 @@ class TMainQRFR : public QMainWindow {
   QSpinBox* EdDecreaseFontSize = nullptr;
   QTableView* cxGrid1 = nullptr;
   QPlainTextEdit* LogMemo = nullptr;
+  // The report list above, the log pane below.
+  QSplitter* Splitter = nullptr;
+  // Reports done of the total while a command runs; hidden otherwise.
+  QProgressBar* Progress = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,6 +99,13 @@ class TMainQRFR : public QMainWindow {
   void CreateLogPane();
   void CreateStatusBar();
   void ConnectRun();
+  void RestoreLayout();
+  void StoreLayout();
+
+  // The progress bar over the open list's rows: total, or -1 when unknown.
+  void StartProgress(long long total);
+  void StepProgress();
+  void EndProgress();
 
   // Copies the panel into the run, runs command, and shows an error that
   // escapes it; the toolbar is disabled meanwhile.
@@ -99,10 +116,13 @@ class TMainQRFR : public QMainWindow {
   void FitColumns();
 
   std::filesystem::path settingsFile_;
+  std::shared_ptr<WindowLayout> layout_;
   TBatchRun run_;
   ReportListModel* model_ = nullptr;
   bool closeAfterRun_ = false;
+  bool converting_ = false;
   int rowsShown_ = 0;
+  int rowsDone_ = 0;
 };
 
 }  // namespace qr2fr
