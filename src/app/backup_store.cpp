@@ -70,8 +70,15 @@ std::string Sha256Hex(std::string_view data) {
       .toStdString();
 }
 
-BackupStore::BackupStore(fs::path folder) : folder_(std::move(folder)) {
+BackupStore::BackupStore(fs::path folder, BackupFolder mode) : folder_(std::move(folder)) {
   std::error_code ec;
+  if (mode == BackupFolder::MustExist) {
+    if (!fs::exists(folder_, ec))
+      throw std::runtime_error("the backup folder " + folder_.string() + " does not exist");
+    if (!fs::is_directory(folder_, ec))
+      throw std::runtime_error(folder_.string() + " is not a backup folder (it is a file)");
+    return;
+  }
   fs::create_directories(folder_, ec);
   if (!fs::is_directory(folder_))
     throw std::runtime_error("cannot create the backup folder " + folder_.string() +
@@ -93,6 +100,7 @@ void BackupStore::Save(const std::string& report, std::string_view oldContent,
   WriteDurably(folder_ / kManifest, std::string_view(line.constData(), std::size_t(line.size())),
                true);
   SyncFolder(folder_);
+  ++saved_;
 }
 
 std::map<std::string, BackupEntry> BackupStore::Entries() const {

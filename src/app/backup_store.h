@@ -19,10 +19,14 @@ struct BackupEntry {
   std::string newSha256;
 };
 
+// Whether a store may make its folder: a run writes a new one, a restore
+// reads one that must be there.
+enum class BackupFolder { Create, MustExist };
+
 class BackupStore {
  public:
-  // Creates the folder when missing. Throws std::runtime_error.
-  explicit BackupStore(std::filesystem::path folder);
+  // Throws std::runtime_error naming the folder.
+  explicit BackupStore(std::filesystem::path folder, BackupFolder mode = BackupFolder::Create);
 
   // Saves old content and records the entry; returns once both are on disk.
   void Save(const std::string& report, std::string_view oldContent, std::string_view newContent);
@@ -34,9 +38,12 @@ class BackupStore {
   std::string Content(const BackupEntry& entry) const;
 
   const std::filesystem::path& Folder() const { return folder_; }
+  // Originals saved through this object.
+  int Saved() const { return saved_; }
 
  private:
   std::filesystem::path folder_;
+  int saved_ = 0;
 };
 
 std::string Sha256Hex(std::string_view data);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/backup_runs.h"
 #include "app/backup_store.h"
 #include "app/file_names.h"
 #include "app/placeholder_datasets.h"
@@ -36,6 +37,15 @@ class Busy {
 
 }  // namespace
 
+double BatchProgress::Rate() const {
+  return done > 0 && seconds > 0 ? done / seconds : 0;
+}
+
+std::optional<double> BatchProgress::SecondsLeft() const {
+  if (total < 0 || done <= 0 || seconds <= 0) return std::nullopt;
+  return static_cast<double>(std::max<long long>(0, total - done)) * seconds / done;
+}
+
 TBatchRun::TBatchRun()
     : window_(&Application().Create<TComponent>()), recordedBefore_(qr::RecordReferences()) {
   window_->SetName("MainQRFR");
@@ -50,6 +60,7 @@ TBatchRun::TBatchRun()
 }
 
 TBatchRun::~TBatchRun() {
+  DiscardBackupFolder();
   qr::RecordReferences() = recordedBefore_;
   placeholders_.reset();
   if (window_) Application().Free(*window_);
@@ -100,6 +111,26 @@ void TBatchRun::ReadListRows() {
   }
 }
 
+ListStateCounts TBatchRun::CountListStates() {
+  ListStateCounts counts;
+  if (!ReportListActive(*dsource_)) return counts;
+  while (!ReportListEof(*dsource_)) {
+    switch (CurrentRow(nullptr).state) {
+      case report_table::ReportState::Stored:
+        ++counts.stored;
+        break;
+      case report_table::ReportState::Converted:
+        ++counts.converted;
+        break;
+      case report_table::ReportState::Empty:
+        ++counts.empty;
+        break;
+    }
+    ReportListNext(*dsource_);
+  }
+  return counts;
+}
+
 ListRow TBatchRun::CurrentRow(const std::string* reportData) const {
   return ReadListRow(*dsource_, reportData);
 }
@@ -108,6 +139,10 @@ BatchSummary TBatchRun::ConvertReports() {
   Busy busy(running_);
   stopRequested_ = false;
   Log("Start converting");
+  struct BackupBack {
+    TBatchRun& run;
+    ~BackupBack() { run.FinishBackup(); }
+  } backupBack{*this};
   OpenReportList();
   struct CaptionBack {
     TBatchRun& run;
@@ -124,9 +159,11 @@ BatchSummary TBatchRun::ConvertReports() {
   while (!ReportListEof(*dsource_)) {
     const std::string report = RowReportName(*dsource_);
     if (OnCaption) OnCaption("Converting report: " + report);
+    ReportProgress(report);
     if (OnProcessMessages) OnProcessMessages();
     accounts_.push_back(VisitRow(report));
     if (OnReportDone) OnReportDone(accounts_.back());
+    ReportProgress({});
     if (stopRequested_) {
       Log("Stopped after " + report);
       return Summary(false, true);
@@ -137,10 +174,61 @@ BatchSummary TBatchRun::ConvertReports() {
   return Summary(true, false);
 }
 
+std::filesystem::path TBatchRun::PrepareBackupFolder() {
+  if (backupPrepared_) return backupFolder_;
+  DiscardBackupFolder();
+  backupFolder_.clear();
+  ownBackupFolder_ = false;
+  if (options.dryRun || !options.keepOriginals) return {};
+  if (!options.backupDir.empty()) {
+    backupFolder_ = options.backupDir;
+  } else {
+    backupFolder_ =
+        MakeRunBackupFolder(options.backupRoot.empty() ? DefaultBackupRoot() : options.backupRoot,
+                            login.server, login.database);
+    ownBackupFolder_ = true;
+  }
+  backupPrepared_ = true;
+  return backupFolder_;
+}
+
+void TBatchRun::DiscardBackupFolder() {
+  if (ownBackupFolder_ && !backup_) {
+    RemoveUnusedBackupFolder(backupFolder_);
+    backupFolder_.clear();
+    ownBackupFolder_ = false;
+  }
+  backupPrepared_ = false;
+}
+
+void TBatchRun::FinishBackup() {
+  if (ownBackupFolder_ && (!backup_ || backup_->Saved() == 0) &&
+      RemoveUnusedBackupFolder(backupFolder_))
+    backupFolder_.clear();
+  backup_.reset();
+  ownBackupFolder_ = false;
+  backupPrepared_ = false;
+}
+
+void TBatchRun::ReportProgress(const std::string& current) {
+  if (!OnProgress) return;
+  BatchProgress progress;
+  progress.done = static_cast<int>(accounts_.size());
+  progress.total = runTotal_;
+  progress.current = current;
+  progress.counts = CountOutcomes(accounts_);
+  progress.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+  OnProgress(progress);
+}
+
 void TBatchRun::PrepareRun() {
   backup_.reset();
-  if (!options.dryRun && !options.backupDir.empty())
-    backup_ = std::make_unique<BackupStore>(options.backupDir);
+  if (!backupPrepared_) PrepareBackupFolder();
+  backupPrepared_ = false;
+  if (!backupFolder_.empty()) backup_ = std::make_unique<BackupStore>(backupFolder_);
+  runStart_ = std::chrono::steady_clock::now();
+  runTotal_ = ListCount();
   if (options.dryRun && !options.dryRunOutput.empty()) {
     std::error_code ec;
     fs::create_directories(options.dryRunOutput, ec);

@@ -4,15 +4,18 @@
 // window and the command line drive the very same run through its callbacks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/conversion_choices.h"
+#include "app/report_table.h"
 #include "base/component.h"
 #include "engine/conversion_account.h"
 
@@ -43,8 +46,28 @@ struct BatchOptions {
   // each result goes to dryRunOutput/<report>.fr3.
   bool dryRun = false;
   std::filesystem::path dryRunOutput;
-  // Each row's stored report is saved here before the row is written.
+  // Originals: a run that writes saves each row's stored report before the
+  // row is written, in backupDir when set, else in a new folder of its own
+  // under backupRoot (DefaultBackupRoot() when empty). A run that keeps
+  // nothing in a folder of its own removes that folder at the end. Off:
+  // nothing is kept.
+  bool keepOriginals = true;
   std::filesystem::path backupDir;
+  std::filesystem::path backupRoot;
+};
+
+// How far a run is, for a progress bar or line.
+struct BatchProgress {
+  int done = 0;          // reports finished
+  long long total = -1;  // reports in the list; -1 when unknown
+  std::string current;   // the report being converted (UTF-8); empty after it
+  OutcomeCounts counts;  // of the reports finished
+  double seconds = 0;    // since the run started converting
+
+  // Reports per second so far; 0 before the first is done.
+  double Rate() const;
+  // Seconds until the last report at the rate so far; nullopt when unknown.
+  std::optional<double> SecondsLeft() const;
 };
 
 // How a run ended, with how many of its reports came to each outcome (from
@@ -67,6 +90,14 @@ struct ListRow {
   std::string formName;
   std::uint64_t dataSize = 0;
   bool converted = false;
+  report_table::ReportState state = report_table::ReportState::Empty;
+};
+
+// How many rows of the list are in each state.
+struct ListStateCounts {
+  int stored = 0;  // still to be converted
+  int converted = 0;
+  int empty = 0;
 };
 
 class TBatchRun {
@@ -91,6 +122,8 @@ class TBatchRun {
   std::function<void(const ListRow&)> OnRow;
   // What became of a visited row: its account, texts in the reports' code page.
   std::function<void(const ReportAccount&)> OnReportDone;
+  // Before each report of a run and after it.
+  std::function<void(const BatchProgress&)> OnProgress;
 
   std::string ReportListSQL() const;
   // (Re)connects with login and opens the report query. Throws on connection
@@ -106,7 +139,11 @@ class TBatchRun {
   void Log(const std::string& text);
 
   // Calls OnRow for every row of the open list (the list ends at its end).
+  // Sizes and states come from the server; no stored report is read.
   void ReadListRows();
+  // Rows of the open list in each state, read as ReadListRows does (the list
+  // ends at its end).
+  ListStateCounts CountListStates();
   // Columns of the open list.
   std::vector<ListColumn> Columns() const;
   // Rows of the open list, or -1 when unknown.
@@ -115,6 +152,17 @@ class TBatchRun {
   // The account of every report the last run visited, also when it ended on
   // an error.
   const std::vector<ReportAccount>& Accounts() const { return accounts_; }
+
+  // Makes the folder the next run keeps its originals in, so that it can be
+  // named before the run starts (a run makes it itself otherwise); empty
+  // when the run will keep none (options, dry run). Uses login and options
+  // as they are now. Throws std::runtime_error naming the folder.
+  std::filesystem::path PrepareBackupFolder();
+  // Removes a prepared folder that kept nothing, for a run not started.
+  void DiscardBackupFolder();
+  // The folder where the last run that writes keeps its originals (while it
+  // runs, and after it when it kept any); empty when it keeps none.
+  const std::filesystem::path& BackupFolder() const { return backupFolder_; }
 
   // Ends the run after the report being converted.
   void RequestStop() { stopRequested_ = true; }
@@ -128,6 +176,9 @@ class TBatchRun {
  private:
   // Backup store, dry-run folder and accounts, fresh for a run.
   void PrepareRun();
+  // A folder of the run's own that kept nothing is removed.
+  void FinishBackup();
+  void ReportProgress(const std::string& current);
   // The account of the row the list stands on. A failure ends the run here,
   // throwing an error that names the report, unless the run keeps going.
   ReportAccount VisitRow(const std::string& report);
@@ -143,6 +194,11 @@ class TBatchRun {
   ComponentRef<TkvDataSource> dsource_;
   std::unique_ptr<TPlaceholderDatasets> placeholders_;
   std::unique_ptr<BackupStore> backup_;
+  std::filesystem::path backupFolder_;
+  bool ownBackupFolder_ = false;
+  bool backupPrepared_ = false;
+  std::chrono::steady_clock::time_point runStart_;
+  long long runTotal_ = -1;
   std::set<std::string> dryRunNames_;
   std::vector<ReportAccount> accounts_;
   bool stopRequested_ = false;

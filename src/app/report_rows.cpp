@@ -100,6 +100,7 @@ ListRow ReadListRow(const TkvDataSource& dsource, const std::string* reportData)
       if (isData) {
         row.dataSize = bytes->size();
         row.converted = report_table::IsConverted(*bytes);
+        row.state = report_table::StateOf(row.dataSize, *bytes);
       }
       row.values.push_back(bytes->empty() && field->IsNull()
                                ? std::string()

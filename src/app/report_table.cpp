@@ -18,6 +18,23 @@ bool IsConverted(std::string_view reportData) {
   return reportData.substr(0, 5) == "<?xml";
 }
 
+ReportState StateOf(std::uint64_t size, std::string_view firstBytes) {
+  if (size == 0) return ReportState::Empty;
+  return IsConverted(firstBytes) ? ReportState::Converted : ReportState::Stored;
+}
+
+std::string_view StateName(ReportState state) {
+  switch (state) {
+    case ReportState::Empty:
+      return "empty";
+    case ReportState::Stored:
+      return "stored";
+    case ReportState::Converted:
+      return "converted";
+  }
+  return "stored";
+}
+
 RowLimit RowLimitFor(const std::string& server) {
   ConnectionLogin connection;
   connection.server = server;

@@ -2,6 +2,7 @@
 // it, and what makes a row's report count as converted already.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ inline constexpr std::string_view kDataColumn = "acReportData";
 // A converted report is an XML document: its first five bytes are exactly
 // "<?xml". Anything else is a stored report, or empty.
 bool IsConverted(std::string_view reportData);
+
+// What a row's report is, from its size and first bytes.
+enum class ReportState { Empty, Stored, Converted };
+ReportState StateOf(std::uint64_t size, std::string_view firstBytes);
+// "empty", "stored", "converted".
+std::string_view StateName(ReportState state);
 
 // How a server is told to return only the first rows of the list.
 enum class RowLimit { Top, Limit };

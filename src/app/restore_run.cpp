@@ -9,7 +9,7 @@
 namespace qr2fr {
 
 RestoreSummary RestoreReports(TBatchRun& run, const std::filesystem::path& backupDir, bool dryRun) {
-  const BackupStore store(backupDir);
+  const BackupStore store(backupDir, BackupFolder::MustExist);
   const std::map<std::string, BackupEntry> entries = store.Entries();
   RestoreSummary summary;
   run.options.reportCount = 0;

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kDatabase = "DATABASE";
 constexpr const char* kCommon = "COMMON";
+constexpr const char* kBackup = "BACKUP";
 
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -97,6 +98,8 @@ ConverterSettings LoadSettings(const fs::path& file) {
   s.conversionTable = ini.ReadString(kCommon, "CONVERSION_TABLE", "");
   s.fontName = ini.ReadString(kCommon, "FONT_NAME", "Tahoma");
   s.eventLog = ini.ReadString(kCommon, "EVENT_LOG", "");
+  s.keepOriginals = ini.ReadInteger(kBackup, "KEEP_ORIGINALS", 1) != 0;
+  s.backupRoot = ini.ReadString(kBackup, "FOLDER", "");
   return s;
 }
 

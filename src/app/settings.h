@@ -20,6 +20,11 @@ struct ConverterSettings {
   // Key "EVENT_LOG" of "COMMON": the event log table; empty leaves the log
   // off. Read only: saving keeps the key as the file has it.
   std::string eventLog;
+  // Section "BACKUP", read only as EVENT_LOG: "KEEP_ORIGINALS" (1 unless 0)
+  // and "FOLDER", where each run's folder of originals goes (empty: the
+  // default under the user's data folder).
+  bool keepOriginals = true;
+  std::string backupRoot;
 };
 
 // The folder of programFile followed by "settings.ini".

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/backup_runs.h"
 #include "app/backup_store.h"
 #include "app/batch_run.h"
 #include "app/placeholder_datasets.h"
@@ -22,6 +25,7 @@
 namespace qr2fr {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -63,6 +67,7 @@ class BatchRun : public testing_support::CleanStateTestWithParam<test::ServerKin
     auto run = std::make_unique<TBatchRun>();
     table_.Login(*run);
     run->options.reportCount = count;
+    run->options.backupRoot = dir_ / "backups";
     run->OnLog = [this](const std::string& line) { log_.push_back(line); };
     run->OnCaption = [this](const std::string& caption) { captions_.push_back(caption); };
     run->OnReportDone = [this](const ReportAccount& r) { visited_.push_back(r.report); };
@@ -315,6 +320,113 @@ TEST_P(BatchRun, StopRequestEndsAfterTheCurrentReport) {
   EXPECT_FALSE(summary.finished);
   EXPECT_EQ(visited_.size(), 2u);
   EXPECT_NE(table_.Data("R03").substr(0, 5), "<?xml");
+}
+
+TEST_P(BatchRun, OriginalsAreKeptByDefaultInAFolderOfTheRunAndRestoredByteForByte) {
+  FillPlain(3);
+  table_.Insert({"Done", "F", "<?xml already"});
+  std::vector<std::string> before;
+  for (int i = 1; i <= 3; ++i) before.push_back(table_.Data(Name(i)));
+  auto run = MakeRun();
+  const fs::path folder = run->PrepareBackupFolder();
+  EXPECT_EQ(folder.parent_path(), dir_ / "backups");
+  run->ConvertReports();
+  EXPECT_EQ(run->BackupFolder(), folder);
+  const std::vector<BackupRunInfo> runs = ListBackupRuns(dir_ / "backups");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].folder, folder);
+  EXPECT_EQ(runs[0].reports, 3);
+  EXPECT_EQ(runs[0].server, table_.Server().server);
+
+  run.reset();
+  const RestoreSummary restored = RestoreReports(*MakeRun(), folder, false);
+  EXPECT_EQ(restored.restored, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(table_.Data(Name(i)), before[std::size_t(i - 1)]);
+}
+
+TEST_P(BatchRun, ARunThatReplacesNothingLeavesNoFolder) {
+  table_.Insert({"Done", "F", "<?xml already"});
+  table_.Insert({"Blank", "F", ""});
+  const auto runWith = [&](const std::function<void(TBatchRun&)>& setUp) {
+    auto run = MakeRun();
+    setUp(*run);
+    run->ConvertReports();
+    EXPECT_TRUE(run->BackupFolder().empty());
+  };
+  runWith([](TBatchRun&) {});
+  runWith([](TBatchRun& run) { run.PrepareBackupFolder(); });
+  FillPlain(1);
+  runWith([](TBatchRun& run) { run.options.keepOriginals = false; });
+  runWith([](TBatchRun& run) { run.options.dryRun = true; });
+  EXPECT_TRUE(fs::is_empty(dir_ / "backups"));
+
+  // A prepared folder of a run that is not started goes too.
+  auto run = MakeRun();
+  run->login.server = table_.Server().server;
+  const fs::path prepared = run->PrepareBackupFolder();
+  EXPECT_TRUE(fs::exists(prepared));
+  run->DiscardBackupFolder();
+  EXPECT_FALSE(fs::exists(prepared));
+}
+
+TEST_P(BatchRun, ABackupThatCannotBeWrittenStopsTheRunBeforeItsRowIsTouched) {
+  FillPlain(2);
+  const std::string first = table_.Data("R01");
+  testing_support::WriteBytes(dir_ / "file", "x");
+  auto run = MakeRun();
+  run->options.backupRoot = dir_ / "file" / "backups";
+  try {
+    run->ConvertReports();
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_THAT(e.what(), HasSubstr((dir_ / "file").string()));
+  }
+  EXPECT_EQ(table_.Data("R01"), first);
+
+  // A folder that goes away during the run: the next row stays as it was.
+  run.reset();
+  run = MakeRun();
+  run->options.backupDir = dir_ / "gone";
+  run->OnReportDone = [&](const ReportAccount&) {
+    fs::remove_all(dir_ / "gone");
+    testing_support::WriteBytes(dir_ / "gone", "a file in the way");
+  };
+  EXPECT_THROW(run->ConvertReports(), std::exception);
+  EXPECT_EQ(table_.Data("R01").substr(0, 5), "<?xml");
+  EXPECT_NE(table_.Data("R02").substr(0, 5), "<?xml");
+}
+
+TEST_P(BatchRun, ProgressCountsEachReportBeforeAndAfterIt) {
+  FillPlain(2);
+  table_.Insert({"Z", "F", ""});
+  auto run = MakeRun();
+  std::vector<BatchProgress> seen;
+  run->OnProgress = [&](const BatchProgress& p) { seen.push_back(p); };
+  run->ConvertReports();
+  ASSERT_EQ(seen.size(), 6u);
+  const std::pair<int, std::string> expected[] = {{0, "R01"}, {1, ""},  {1, "R02"},
+                                                  {2, ""},    {2, "Z"}, {3, ""}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].done, expected[i].first) << i;
+    EXPECT_EQ(seen[i].current, expected[i].second) << i;
+    EXPECT_EQ(seen[i].total, 3) << i;
+  }
+  EXPECT_EQ(seen.back().counts.converted, 2);
+  EXPECT_EQ(seen.back().counts.empty, 1);
+  EXPECT_GE(seen.back().seconds, seen.front().seconds);
+}
+
+TEST(BatchProgressFigures, RateAndTimeLeft) {
+  BatchProgress p;
+  EXPECT_EQ(p.Rate(), 0);
+  EXPECT_FALSE(p.SecondsLeft());
+  p.done = 20;
+  p.total = 100;
+  p.seconds = 10;
+  EXPECT_DOUBLE_EQ(p.Rate(), 2);
+  EXPECT_DOUBLE_EQ(*p.SecondsLeft(), 40);
+  p.total = -1;
+  EXPECT_FALSE(p.SecondsLeft());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, BatchRun,
