@@ -23,9 +23,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <cmath>
 #include <exception>
+#include <optional>
 
+#include "app/backup_runs.h"
 #include "app/report_rows.h"
+#include "app/restore_run.h"
 #include "base/codepage.h"
 #include "data/kv_datasource.h"
 #include "engine/conversion_account.h"
@@ -33,6 +37,7 @@
 #include "gui/designer_window.h"
 #include "gui/program_info.h"
 #include "gui/report_list_model.h"
+#include "gui/restore_dialog.h"
 #include "gui/single_report.h"
 #include "gui/window_layout.h"
 
@@ -77,6 +82,26 @@ QSpinBox* UnboundedSpin(QWidget* panel) {
   spin->setRange(INT_MIN, INT_MAX);
   spin->setValue(0);
   return spin;
+}
+
+// "Converting report: NAME (12/80, about 2 min left)".
+QString ProgressText(const BatchProgress& progress) {
+  QString text = "Converting report: " + Q(progress.current);
+  QStringList details;
+  if (progress.total >= 0) details << QString("%1/%2").arg(progress.done + 1).arg(progress.total);
+  // Estimates settle after a few reports; seconds are not worth a word.
+  if (const auto left = progress.SecondsLeft(); left && progress.done >= 3 && *left >= 10) {
+    const long long seconds = std::llround(*left);
+    details << (seconds < 90 ? QString("about %1 s left").arg(seconds)
+                             : QString("about %1 min left").arg((seconds + 30) / 60));
+  }
+  if (!details.isEmpty()) text += " (" + details.join(", ") + ")";
+  return text;
+}
+
+// "3 reports" or "1 report".
+QString Reports(int n) {
+  return QString("%1 %2").arg(n).arg(n == 1 ? "report" : "reports");
 }
 
 }  // namespace
@@ -132,6 +157,12 @@ void TMainQRFR::CreateActions() {
   dxBarButton2->setStatusTip("Open dataset");
   connect(dxBarButton2, &QAction::triggered, this, &TMainQRFR::dxBarButton2Click);
 
+  RestoreRun = new QAction("Restore a run...", this);
+  RestoreRun->setObjectName("RestoreRun");
+  RestoreRun->setToolTip("Put the originals an earlier run replaced back into their rows");
+  RestoreRun->setStatusTip(RestoreRun->toolTip());
+  connect(RestoreRun, &QAction::triggered, this, &TMainQRFR::RestoreRunClick);
+
   HelpAbout = new QAction("About...", this);
   HelpAbout->setObjectName("HelpAbout");
   connect(HelpAbout, &QAction::triggered, this, [this] { ShowAbout(AboutText(settingsFile_)); });
@@ -146,6 +177,12 @@ void TMainQRFR::CreateActions() {
                                  "and close the window?") == QMessageBox::Yes;
   };
   ChooseFile = [this] { return QFileDialog::getOpenFileName(this); };
+  ConfirmConvert = [this](const QString& question) {
+    return QMessageBox::question(this, kMainCaption, question) == QMessageBox::Yes;
+  };
+  ChooseRun = [this](const std::vector<BackupRunInfo>& runs, const std::filesystem::path& root) {
+    return ChooseBackupRun(runs, root, this);
+  };
 }
 
 void TMainQRFR::CreateToolBar() {
@@ -160,6 +197,7 @@ void TMainQRFR::CreateToolBar() {
   bar->addAction(dxBarButton1);
   bar->addSeparator();
   bar->addAction(dxBarButton2);
+  bar->addAction(RestoreRun);
   // The bar is also the window's menu bar: Help opens as a menu.
   bar->addSeparator();
   auto* help = new QToolButton(bar);
@@ -275,16 +313,14 @@ void TMainQRFR::CreateStatusBar() {
 }
 
 void TMainQRFR::StartProgress(long long total) {
-  rowsDone_ = 0;
   // Unknown totals show a busy bar.
   Progress->setRange(0, total < 0 ? 0 : int(std::min<long long>(total, INT_MAX)));
   Progress->setValue(0);
   Progress->show();
 }
 
-void TMainQRFR::StepProgress() {
-  ++rowsDone_;
-  if (Progress->maximum() > 0) Progress->setValue(std::min(rowsDone_, Progress->maximum()));
+void TMainQRFR::ShowProgress(int done) {
+  if (Progress->maximum() > 0) Progress->setValue(std::min(done, Progress->maximum()));
 }
 
 void TMainQRFR::EndProgress() {
@@ -293,11 +329,7 @@ void TMainQRFR::EndProgress() {
 
 void TMainQRFR::ConnectRun() {
   run_.OnLog = [this](const std::string& text) { Log(Q(text)); };
-  run_.OnCaption = [this](const std::string& text) {
-    setWindowTitle(Q(text));
-    // The report being converted, also where the caption is not shown.
-    if (converting_ && text != kMainCaption) statusBar()->showMessage(Q(text));
-  };
+  run_.OnCaption = [this](const std::string& text) { setWindowTitle(Q(text)); };
   run_.OnProcessMessages = [] { QApplication::processEvents(); };
   run_.OnColumns = [this](const std::vector<ListColumn>& columns) {
     model_->SetColumns(columns);
@@ -309,12 +341,15 @@ void TMainQRFR::ConnectRun() {
     // Fit early so the first rows read well, then once at the end.
     if (++rowsShown_ == 1 || rowsShown_ == 20) FitColumns();
     if (!converting_) {
-      StepProgress();
+      ShowProgress(rowsShown_);
       statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
     }
   };
+  run_.OnProgress = [this](const BatchProgress& progress) {
+    ShowProgress(progress.done);
+    if (!progress.current.empty()) statusBar()->showMessage(ProgressText(progress));
+  };
   run_.OnReportDone = [this](const ReportAccount& account) {
-    StepProgress();
     const QString report = Q(ReportCodePage().ToUtf8(account.report));
     // Already converted and not converted rows are logged by the run itself.
     if (account.outcome == ReportOutcome::Converted) Log(report + " converted");
@@ -365,6 +400,8 @@ void TMainQRFR::LoadSettings() {
   EdFontCombo->setCurrentFont(QFont(Q(s.fontName)));
   // The combo shows the nearest installed font; keep the stored name itself.
   EdFontCombo->setEditText(Q(s.fontName));
+  keepOriginals_ = s.keepOriginals;
+  backupRoot_ = s.backupRoot;
   if (!s.eventLog.empty()) EnableEventLog(s.eventLog);
 }
 
@@ -410,6 +447,8 @@ void TMainQRFR::CopyPanelToRun() {
   run_.login.windowsAuth = CheckUseWindows->isChecked();
   run_.options.reportCount = EdReportCount->value();
   run_.options.conversion = PanelChoices();
+  run_.options.keepOriginals = keepOriginals_;
+  run_.options.backupRoot = backupRoot_;
 }
 
 ConversionChoices TMainQRFR::PanelChoices() const {
@@ -429,6 +468,7 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
   CopyPanelToRun();
   dxBarButton1->setEnabled(false);
   dxBarButton2->setEnabled(false);
+  RestoreRun->setEnabled(false);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   QString error;
   try {
@@ -442,6 +482,7 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
   FitColumns();
   dxBarButton1->setEnabled(true);
   dxBarButton2->setEnabled(true);
+  RestoreRun->setEnabled(true);
   statusBar()->showMessage(error.isEmpty() ? "Ready" : "Ended on an error");
   if (!error.isEmpty()) {
     // The log keeps what the dialog said.
@@ -453,12 +494,58 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
 
 void TMainQRFR::dxBarButton1Click() {
   RunCommand([this] {
+    if (!ConfirmInPlace()) return;
     converting_ = true;
+    // Where the originals went, also when the run ends on an error.
+    struct NameBackup {
+      TMainQRFR& window;
+      ~NameBackup() {
+        const std::filesystem::path& folder = window.run_.BackupFolder();
+        if (!folder.empty()) window.Log("The originals are kept in " + Q(folder.string()));
+      }
+    } nameBackup{*this};
     const BatchSummary summary = run_.ConvertReports();
     // What the run converted and left out, under "Finished".
     if (summary.finished || summary.stopped)
       Log(QString::fromUtf8(ReportCodePage().ToUtf8(SummaryLine(run_.Accounts()))));
   });
+}
+
+bool TMainQRFR::ConfirmInPlace() {
+  run_.OpenReportList();
+  // A list that did not open is the run's to report.
+  if (!ReportListActive(run_.dsource())) return true;
+  const int toConvert = run_.CountListStates().stored;
+  if (toConvert == 0) return true;  // nothing will be written
+  const std::filesystem::path folder = run_.PrepareBackupFolder();
+  const QString kept =
+      folder.empty() ? QString("The originals are NOT kept: keeping them is switched off in %1.")
+                           .arg(Q(settingsFile_.string()))
+                     : QString("The originals are kept in %1.").arg(Q(folder.string()));
+  if (ConfirmConvert(QString("Convert %1 in place? %2").arg(Reports(toConvert), kept))) return true;
+  run_.DiscardBackupFolder();
+  Log("Converting cancelled; nothing was written");
+  return false;
+}
+
+void TMainQRFR::RestoreRunClick() {
+  RunCommand([this] {
+    const std::filesystem::path root = BackupRoot();
+    const std::optional<std::filesystem::path> folder = ChooseRun(ListBackupRuns(root), root);
+    if (!folder) return;
+    Log("Restoring the originals kept in " + Q(folder->string()));
+    const RestoreSummary s = RestoreReports(run_, *folder, false);
+    Log(QString("%1 restored, %2 already held their stored report, %3 left alone")
+            .arg(s.restored)
+            .arg(s.unchanged)
+            .arg(s.leftAlone));
+    // The list shows the rows as they now are.
+    if (run_.ShowReportList()) run_.ReadListRows();
+  });
+}
+
+std::filesystem::path TMainQRFR::BackupRoot() const {
+  return backupRoot_.empty() ? DefaultBackupRoot() : std::filesystem::path(backupRoot_);
 }
 
 void TMainQRFR::dxBarButton2Click() {

@@ -23,8 +23,7 @@ QString ReportListModel::ReportAt(int row) const {
 }
 
 QString ReportListModel::StateOf(const ListRow& row) {
-  if (row.dataSize == 0) return "empty";
-  return row.converted ? "converted" : "stored";
+  return QString::fromUtf8(report_table::StateName(row.state));
 }
 
 void ReportListModel::AppendRow(const ListRow& row) {

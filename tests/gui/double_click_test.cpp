@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "base/ini_file.h"
 #include "data/kv_datasource.h"
 #include "engine/field_table.h"
 #include "frmodel/fr_components.h"
@@ -211,6 +214,30 @@ TEST_F(DoubleClick, AReportThatCannotBeReadIsOneErrorAndTheDesignerStaysShut) {
   EXPECT_EQ(errors_.size(), 1);
   EXPECT_EQ(CurrentReport(), nullptr);
   EXPECT_TRUE(window_->isEnabled());
+}
+
+TEST_F(DoubleClick, TheDesignersLayoutIsKeptInSettingsIniAndNowhereElse) {
+  OpenList();
+  EXPECT_TRUE(DoubleClickRow(0, [](DesignerWindow& designer) { designer.resize(900, 700); }));
+  window_->close();
+  const IniFile ini = IniFile::Load(dir_ / "settings.ini");
+  EXPECT_FALSE(ini.ReadString("WINDOW", "DESIGNER_GEOMETRY", "").empty());
+  EXPECT_EQ(ini.ReadString("WINDOW", "DESIGNER_ZOOM", ""), "1");
+  // Neither the designer nor Qt's dialogs keep a settings file of their own.
+  for (const QSettings& other :
+       {QSettings(), QSettings(QSettings::UserScope, "QtProject"),
+        QSettings(QSettings::UserScope, QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName())})
+    EXPECT_FALSE(QFileInfo::exists(other.fileName())) << other.fileName().toStdString();
+
+  // The next designer opens at the size the last one had.
+  window_.reset();
+  window_ = std::make_unique<TMainQRFR>(dir_ / "settings.ini");
+  window_->ShowError = [this](const QString& text) { errors_ << text; };
+  window_->show();
+  OpenList();
+  EXPECT_TRUE(DoubleClickRow(
+      0, [](DesignerWindow& designer) { EXPECT_EQ(designer.size(), QSize(900, 700)); }));
 }
 
 using AddDataset = testing_support::CleanStateTest;
