@@ -338,8 +338,8 @@ void TMainQRFR::ConnectRun() {
   };
   run_.OnRow = [this](const ListRow& row) {
     model_->AppendRow(row);
-    // Fit early so the first rows read well, then once at the end.
-    if (++rowsShown_ == 1 || rowsShown_ == 20) FitColumns();
+    // Fit while the first rows come in so they read well, then once at the end.
+    if (++rowsShown_ <= 20) FitColumns();
     if (!converting_) {
       ShowProgress(rowsShown_);
       statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
