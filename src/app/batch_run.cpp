@@ -79,7 +79,8 @@ std::string TBatchRun::ReportListSQL() const {
 }
 
 void TBatchRun::OpenReportList() {
-  OpenReportQuery(*db_, *dsource_, login, ReportListSQL());
+  OpenReportQuery(*db_, *dsource_, login, options.reportCount,
+                  report_table::RowLimitFor(login.server));
 }
 
 std::vector<ListColumn> TBatchRun::Columns() const {
@@ -274,25 +275,30 @@ BatchSummary TBatchRun::Summary(bool finished, bool stopped) const {
 ReportAccount TBatchRun::ConvertCurrentReport() {
   const std::string report = RowReportName(*dsource_);
   const std::string formName = RowFormName(*dsource_);
-  const std::string stored = RowReportData(*dsource_);
   ReportAccount account;
   account.report = ReportCodePage().FromUtf8(report);
   account.form = ReportCodePage().FromUtf8(formName);
-  account.sizeBefore = stored.size();
-  const auto showRow = [&](const std::string& data) {
-    if (OnRow) OnRow(CurrentRow(&data));
+  const auto showRow = [&](const std::string* data) {
+    if (OnRow) OnRow(CurrentRow(data));
   };
-  if (stored.empty()) {
+  // Empty and converted rows are told apart by the server's figures; only a
+  // report to convert is read.
+  std::uint64_t size = 0;
+  const report_table::ReportState state = RowReportState(*dsource_, &size);
+  account.sizeBefore = static_cast<std::size_t>(size);
+  if (state == report_table::ReportState::Empty) {
     account.outcome = ReportOutcome::Empty;
-    showRow(stored);
+    showRow(nullptr);
     return account;
   }
-  if (report_table::IsConverted(stored)) {
+  if (state == report_table::ReportState::Converted) {
     Log(report + " allready converted");
     account.outcome = ReportOutcome::AlreadyConverted;
-    showRow(stored);
+    showRow(nullptr);
     return account;
   }
+  const std::string stored = RowReportData(*dsource_);
+  account.sizeBefore = stored.size();
 
   std::string xml;
   try {
@@ -308,11 +314,11 @@ ReportAccount TBatchRun::ConvertCurrentReport() {
   } catch (const ENoReport& e) {
     // The stored report is kept: an empty document must never replace it.
     Log(report + ": not converted: " + e.what());
-    showRow(stored);
+    showRow(&stored);
     return account;
   }
   Deliver(report, stored, xml);
-  showRow(xml);
+  showRow(&xml);
   return account;
 }
 

@@ -1,5 +1,7 @@
 #include "app/report_rows.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "app/report_table.h"
@@ -15,6 +17,41 @@ TkvField& Field(const TkvDataSource& dsource, std::string_view name) {
   TkvField* field = dsource.DatasetFieldByName(name);
   if (!field) throw EDatabaseError("the report list is not open");
   return *field;
+}
+
+// The list query that leaves binary values on the server.
+struct SizedList {
+  std::string sql;
+  std::vector<TkvRemoteColumn> remotes;
+};
+
+std::optional<SizedList> SizedListOf(TkvDatabase& db, int count, report_table::RowLimit limit) {
+  const std::vector<TableColumn> columns = db.TableColumns("tQV_Reports");
+  const bool keyed =
+      std::any_of(columns.begin(), columns.end(), [](const auto& c) { return c.key; }) &&
+      std::none_of(columns.begin(), columns.end(), [](const auto& c) { return c.key && c.binary; });
+  const bool binary =
+      std::any_of(columns.begin(), columns.end(), [](const auto& c) { return c.binary; });
+  if (!keyed || !binary) return std::nullopt;
+  SizedList list;
+  std::vector<std::string> selectList;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::string expression = "t." + columns[i].quoted;
+    if (!columns[i].binary) {
+      selectList.push_back(expression);
+      continue;
+    }
+    TkvRemoteColumn remote{columns[i].name, "qr2fr_size_" + std::to_string(i), {}};
+    selectList.push_back(db.BinaryLengthSql(expression) + " as " + remote.sizeColumn);
+    if (SameTextAscii(columns[i].name, report_table::kDataColumn)) {
+      remote.headColumn = "qr2fr_head";
+      selectList.push_back(db.BinaryHeadSql(expression, report_table::kStateBytes) + " as " +
+                           remote.headColumn);
+    }
+    list.remotes.push_back(std::move(remote));
+  }
+  list.sql = report_table::ListQuery(selectList, count, limit);
+  return list;
 }
 
 }  // namespace
@@ -37,8 +74,8 @@ void SetUpReportListComponents(TkvDatabase& db, TkvDataSource& dsource) {
   dsource.UseDatabaseTemplate = true;
 }
 
-void OpenReportQuery(TkvDatabase& db, TkvDataSource& dsource, const BatchLogin& login,
-                     const std::string& sql) {
+void OpenReportQuery(TkvDatabase& db, TkvDataSource& dsource, const BatchLogin& login, int count,
+                     report_table::RowLimit limit) {
   if (dsource.DatasetActive()) dsource.DatasetClose();
   db.SetConnected(false);
   db.Username = login.username;
@@ -48,7 +85,19 @@ void OpenReportQuery(TkvDatabase& db, TkvDataSource& dsource, const BatchLogin& 
   db.SetConnectionType(ctSDAC);
   db.SetDatabaseType(kvdbtMSSQL);
   db.UseWindowsAuthentication = login.windowsAuth;
-  dsource.SQL = {sql};
+  dsource.DatasetRemoteColumns.clear();
+  if (std::optional<SizedList> sized = SizedListOf(db, count, limit)) {
+    dsource.SQL = {sized->sql};
+    dsource.DatasetRemoteColumns = sized->remotes;
+    try {
+      dsource.DatasetOpen("");
+      return;
+    } catch (const EDatabaseError&) {
+      // A server that does not take these functions lists with the values.
+      dsource.DatasetRemoteColumns.clear();
+    }
+  }
+  dsource.SQL = {report_table::ListQuery(count, limit)};
   dsource.DatasetOpen("");
 }
 
@@ -91,20 +140,18 @@ ListRow ReadListRow(const TkvDataSource& dsource, const std::string* reportData)
   for (const auto& field : dsource.DataSet->Fields()) {
     const bool isData = SameTextAscii(field->FieldName(), report_table::kDataColumn);
     if (field->IsBlob() || isData) {
-      std::string read;
-      const std::string* bytes = isData ? reportData : nullptr;
-      if (!bytes) {
-        read = field->AsBytes();
-        bytes = &read;
-      }
+      // Sizes and first bytes come from the server; no value is read here.
+      const bool given = isData && reportData;
+      const std::uint64_t size = given ? reportData->size() : field->DataSize();
       if (isData) {
-        row.dataSize = bytes->size();
-        row.converted = report_table::IsConverted(*bytes);
-        row.state = report_table::StateOf(row.dataSize, *bytes);
+        const std::string first = given ? reportData->substr(0, report_table::kStateBytes)
+                                        : field->FirstBytes(report_table::kStateBytes);
+        row.dataSize = size;
+        row.converted = report_table::IsConverted(first);
+        row.state = report_table::StateOf(size, first);
       }
-      row.values.push_back(bytes->empty() && field->IsNull()
-                               ? std::string()
-                               : std::to_string(bytes->size()) + " bytes");
+      row.values.push_back(size == 0 && field->IsNull() ? std::string()
+                                                        : std::to_string(size) + " bytes");
     } else {
       row.values.push_back(field->AsString());
     }
@@ -126,6 +173,13 @@ std::string RowFormName(const TkvDataSource& dsource) {
 
 std::string RowReportData(const TkvDataSource& dsource) {
   return Field(dsource, report_table::kDataColumn).AsBytes();
+}
+
+report_table::ReportState RowReportState(const TkvDataSource& dsource, std::uint64_t* size) {
+  const TkvField& field = Field(dsource, report_table::kDataColumn);
+  const std::uint64_t bytes = field.DataSize();
+  if (size) *size = bytes;
+  return report_table::StateOf(bytes, bytes ? field.FirstBytes(report_table::kStateBytes) : "");
 }
 
 void WriteRowReportData(TkvDataSource& dsource, std::string_view data) {

@@ -58,10 +58,16 @@ RowLimit RowLimitFor(const std::string& server) {
 }
 
 std::string ListQuery(int count, RowLimit limit) {
+  return ListQuery({"t.*"}, count, limit);
+}
+
+std::string ListQuery(const std::vector<std::string>& selectList, int count, RowLimit limit) {
   const bool limited = count > 0;
   const std::string n = std::to_string(count);
-  return "select " + (limited && limit == RowLimit::Top ? "top " + n : std::string()) +
-         " t.* from tQV_Reports t order by t." + std::string(kReportColumn) +
+  std::string columns;
+  for (const auto& column : selectList) columns += (columns.empty() ? "" : ", ") + column;
+  return "select " + (limited && limit == RowLimit::Top ? "top " + n : std::string()) + " " +
+         columns + " from tQV_Reports t order by t." + std::string(kReportColumn) +
          (limited && limit == RowLimit::Limit ? " limit " + n : std::string());
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qr2fr::report_table {
 
@@ -30,5 +31,10 @@ RowLimit RowLimitFor(const std::string& server);
 // Every row in report order, or only the first count rows when count is
 // above 0.
 std::string ListQuery(int count, RowLimit limit);
+// The same with the columns of selectList (SQL expressions) instead of t.*.
+std::string ListQuery(const std::vector<std::string>& selectList, int count, RowLimit limit);
+
+// How many first bytes tell a converted report from a stored one.
+inline constexpr int kStateBytes = 5;
 
 }  // namespace qr2fr::report_table

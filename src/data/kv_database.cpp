@@ -117,6 +117,29 @@ TkvDataset* TkvDatabase::NewDataset(TComponent* owner) {
   return &dataset;
 }
 
+namespace {
+
+QSqlDatabase ConnectedDatabase(TkvDatabase& database) {
+  database.SetConnected(true);
+  TMSConnection* connection = database.GetConnection();
+  if (!connection) throw EDatabaseError("The database " + database.Name() + " has no connection");
+  return connection->QtDatabase();
+}
+
+}  // namespace
+
+std::vector<TableColumn> TkvDatabase::TableColumns(const std::string& table) {
+  return DescribeTableColumns(ConnectedDatabase(*this), table);
+}
+
+std::string TkvDatabase::BinaryLengthSql(const std::string& expression) {
+  return qr2fr::BinaryLengthSql(ConnectedDatabase(*this), expression);
+}
+
+std::string TkvDatabase::BinaryHeadSql(const std::string& expression, int count) {
+  return qr2fr::BinaryHeadSql(ConnectedDatabase(*this), expression, count);
+}
+
 void TkvDatabase::LoadFromIni(const std::filesystem::path& fileName, const std::string& section) {
   IniFile file;
   try {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/component.h"
 #include "data/ms_connection.h"
+#include "data/table_columns.h"
 
 namespace qr2fr {
 
@@ -85,6 +87,14 @@ class TkvDatabase : public TComponent {
   // bound to the connection and preset from DatasetSettings; none for kinds
   // other than ctSDAC.
   TkvDataset* NewDataset(TComponent* owner);
+  // The columns of a table (connecting first): see DescribeTableColumns.
+  // Throws EDatabaseError when the connection fails.
+  std::vector<TableColumn> TableColumns(const std::string& table);
+  // This server's SQL for a binary value's length and first bytes
+  // (connecting first).
+  std::string BinaryLengthSql(const std::string& expression);
+  std::string BinaryHeadSql(const std::string& expression, int count);
+
   // Login and kinds from one section of an ini file; missing keys give the
   // defaults. Throws EDatabaseError when the file exists but cannot be read.
   void LoadFromIni(const std::filesystem::path& fileName, const std::string& section);

@@ -14,6 +14,7 @@
 #include "data/dataset_filter.h"
 #include "data/kv_database.h"
 #include "data/sql_text.h"
+#include "data/table_columns.h"
 #include "eventlog/event_log.h"
 #include "runtime/report_dataset_list.h"
 
@@ -24,6 +25,11 @@ struct ColumnInfo {
   TFieldType type = ftUnknown;
   bool tableColumn = false;  // a column of the updating table
   bool deferred = false;     // binary, read when a row asks for it
+  // A remote column: the rows hold its length from the server, and head,
+  // when set, is the hidden column holding its first bytes.
+  bool remote = false;
+  std::optional<std::size_t> head;
+  bool hidden = false;  // no field of its own
 };
 
 // What an open dataset holds: its columns, the rows' values (binary values of
@@ -101,31 +107,6 @@ QVariant TrimmedText(const QVariant& value) {
   return text;
 }
 
-// The updating table as the server describes it; empty when unknown.
-struct TableShape {
-  QSqlRecord record;
-  QSqlIndex primaryKey;
-};
-
-TableShape DescribeTable(const QSqlDatabase& db, const std::string& table) {
-  TableShape shape;
-  if (table.empty()) return shape;
-  // Unquoted names are folded by the server (PostgreSQL to lower case); a
-  // driver may look them up only as stored.
-  const QString written = QString::fromStdString(table);
-  const bool quoted = written.contains(QLatin1Char('"')) || written.contains(QLatin1Char('[')) ||
-                      written.contains(QLatin1Char('`'));
-  QStringList candidates{written};
-  if (!quoted) candidates << written.toLower() << written.toUpper();
-  for (const QString& name : candidates) {
-    shape.record = db.record(name);
-    if (shape.record.isEmpty()) continue;
-    shape.primaryKey = db.primaryIndex(name);
-    break;
-  }
-  return shape;
-}
-
 // The result's columns, each marked when it belongs to the updating table.
 std::vector<ColumnInfo> ResultColumns(const QSqlRecord& record, const QSqlRecord& tableRecord) {
   std::vector<ColumnInfo> columns;
@@ -156,13 +137,57 @@ void UseKeyColumns(DatasetRows& rows, const QSqlIndex& primaryKey) {
     column.deferred = keyComplete && column.type == ftBlob && column.tableColumn;
 }
 
+std::optional<std::size_t> ColumnNamed(const DatasetRows& rows, const std::string& name) {
+  for (std::size_t i = 0; i < rows.columns.size(); ++i)
+    if (SameNameNoCase(QString::fromStdString(rows.columns[i].name), name)) return i;
+  return std::nullopt;
+}
+
+// Binary columns the query leaves on the server take the place of their
+// length columns; they are read by the primary key when a row asks.
+void UseRemoteColumns(DatasetRows& rows, const std::vector<TkvRemoteColumn>& remotes,
+                      const QSqlRecord& tableRecord, const std::string& what) {
+  for (const TkvRemoteColumn& remote : remotes) {
+    const auto size = ColumnNamed(rows, remote.sizeColumn);
+    if (!size)
+      throw EDatabaseError(what + ": its SQL gives no column " + remote.sizeColumn +
+                           " for the length of " + remote.column);
+    if (rows.keyColumns.empty())
+      throw EDatabaseError(what + ": " + remote.column + " is read by the row's primary key, " +
+                           "and the query gives none of " + rows.table);
+    ColumnInfo& column = rows.columns[*size];
+    const int inTable = tableRecord.indexOf(QString::fromStdString(remote.column));
+    column.name = inTable >= 0 ? tableRecord.fieldName(inTable).toStdString() : remote.column;
+    column.type = ftBlob;
+    column.tableColumn = inTable >= 0;
+    column.deferred = column.remote = true;
+    if (remote.headColumn.empty()) continue;
+    const auto head = ColumnNamed(rows, remote.headColumn);
+    if (!head)
+      throw EDatabaseError(what + ": its SQL gives no column " + remote.headColumn +
+                           " for the first bytes of " + remote.column);
+    rows.columns[*head].hidden = true;
+    rows.columns[*head].tableColumn = false;
+    column.head = *head;
+  }
+}
+
+// First bytes kept of a remote value written by Post.
+constexpr qsizetype kRemoteHeadBytes = 64;
+
+QByteArray BytesOf(const QVariant& value) {
+  return value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
+                                                        : value.toString().toUtf8();
+}
+
 // Every row of the query, deferred values left out; what prefixes errors.
 void ReadRows(QSqlQuery& query, DatasetRows& rows, const std::string& what) {
   const std::size_t count = rows.columns.size();
   while (query.next()) {
     std::vector<QVariant> values(count);
     for (std::size_t i = 0; i < count; ++i)
-      if (!rows.columns[i].deferred) values[i] = query.value(static_cast<int>(i));
+      if (!rows.columns[i].deferred || rows.columns[i].remote)
+        values[i] = query.value(static_cast<int>(i));
     rows.rows.push_back(std::move(values));
   }
   if (query.lastError().isValid())
@@ -206,7 +231,21 @@ QVariant TkvField::Value() const {
   return dataset_.FieldValue(index_);
 }
 bool TkvField::IsNull() const {
+  if (const auto size = dataset_.RemoteSize(index_)) return size->isNull();
   return Value().isNull();
+}
+std::uint64_t TkvField::DataSize() const {
+  if (const auto size = dataset_.RemoteSize(index_)) return size->toULongLong();
+  return static_cast<std::uint64_t>(BytesOf(Value()).size());
+}
+std::string TkvField::FirstBytes(std::size_t count) const {
+  if (const auto head = dataset_.RemoteHead(index_)) {
+    const std::uint64_t size = dataset_.RemoteSize(index_)->toULongLong();
+    if (count <= static_cast<std::size_t>(head->size()) ||
+        static_cast<std::uint64_t>(head->size()) >= size)
+      return head->left(static_cast<qsizetype>(count)).toStdString();
+  }
+  return BytesOf(Value()).left(static_cast<qsizetype>(count)).toStdString();
 }
 std::string TkvField::AsString() const {
   const QVariant value = Value();
@@ -332,6 +371,7 @@ void TkvDataset::OpenCursor() {
   if (!query.isSelect()) throw EDatabaseError(what + ": its SQL statement returns no rows");
   rows->columns = ResultColumns(query.record(), table.record);
   UseKeyColumns(*rows, table.primaryKey);
+  UseRemoteColumns(*rows, RemoteColumns, table.record, what);
   ReadRows(query, *rows, "Cannot read the rows of " + Describe());
   Install(std::move(rows));
 }
@@ -348,8 +388,9 @@ void TkvDataset::Install(std::unique_ptr<DatasetRows> rows) {
   }
   fieldObjects_.clear();
   for (std::size_t i = 0; i < rows_->columns.size(); ++i)
-    fieldObjects_.push_back(
-        std::make_unique<TkvField>(*this, i, rows_->columns[i].name, rows_->columns[i].type));
+    if (!rows_->columns[i].hidden)
+      fieldObjects_.push_back(
+          std::make_unique<TkvField>(*this, i, rows_->columns[i].name, rows_->columns[i].type));
   state_ = dsBrowse;
   qr::TDataSet::Active = true;
   changes_.clear();
@@ -454,6 +495,18 @@ QVariant TkvDataset::FieldValueOf(std::size_t row, std::size_t column) const {
   return TrimVarChar || TrimFixedChar ? TrimmedText(value) : value;
 }
 
+std::optional<QVariant> TkvDataset::RemoteSize(std::size_t index) const {
+  const auto row = CurrentRow();
+  if (!row || !rows_->columns[index].remote) return std::nullopt;
+  if ((state_ == dsEdit || state_ == dsInsert) && changes_.count(index)) return std::nullopt;
+  return rows_->rows[*row][index];
+}
+
+std::optional<QByteArray> TkvDataset::RemoteHead(std::size_t index) const {
+  if (!RemoteSize(index) || !rows_->columns[index].head) return std::nullopt;
+  return BytesOf(rows_->rows[*CurrentRow()][*rows_->columns[index].head]);
+}
+
 QVariant TkvDataset::FieldValue(std::size_t index) const {
   if (state_ == dsEdit || state_ == dsInsert) {
     if (const auto it = changes_.find(index); it != changes_.end()) return it->second;
@@ -552,7 +605,13 @@ void TkvDataset::Post() {
   const std::size_t row = *CurrentRow();
   UpdateRow(db, Locate(db, row));
   for (const auto& [index, value] : changes_) {
-    if (rows_->columns[index].deferred)
+    const ColumnInfo& column = rows_->columns[index];
+    if (column.remote) {
+      const QByteArray bytes = BytesOf(value);
+      rows_->rows[row][index] = value.isNull() ? QVariant() : QVariant(qlonglong(bytes.size()));
+      if (column.head) rows_->rows[row][*column.head] = bytes.left(kRemoteHeadBytes);
+    }
+    if (column.deferred)
       currentBlobs_[index] = value;
     else
       rows_->rows[row][index] = value;

@@ -28,6 +28,17 @@ struct RowLocator;
 
 enum TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert };
 
+// A binary column of the updating table that the SQL leaves on the server,
+// giving only its length in bytes (and, when named, its first bytes) in
+// columns of its own. The dataset shows it as a binary field in place of the
+// length column, reads it by the row's primary key when a row asks for it
+// and writes it by Post, so a list of large values never carries them.
+struct TkvRemoteColumn {
+  std::string column;      // the table's column
+  std::string sizeColumn;  // result column with its length (NULL for NULL)
+  std::string headColumn;  // result column with its first bytes; may be empty
+};
+
 enum TFieldType : std::uint8_t {
   ftUnknown,
   ftString,
@@ -67,6 +78,10 @@ class TkvField {
   bool AsBoolean() const;
   // The whole value as bytes.
   std::string AsBytes() const;
+  // The value's length in bytes and its first count bytes: from the server
+  // for a remote column, without reading the value.
+  std::uint64_t DataSize() const;
+  std::string FirstBytes(std::size_t count) const;
 
   // Only in edit state; the row is written by Post.
   void SetValue(const QVariant& value);
@@ -147,6 +162,8 @@ class TkvDataset : public qr::TDataSet {
   void SetEditable(bool value) { ReadOnly = !value; }
   // Table that Post updates; when empty, the table of the query's FROM clause.
   std::string UpdatingTable;
+  // Applied at the next open; the query must give the table's primary key.
+  std::vector<TkvRemoteColumn> RemoteColumns;
   bool FetchAll = false;
   int FetchRows = 25;
   bool UniDirectional = false;
@@ -191,6 +208,10 @@ class TkvDataset : public qr::TDataSet {
   std::optional<std::size_t> CurrentRow() const;
   QVariant FieldValueOf(std::size_t row, std::size_t column) const;
   QVariant FieldValue(std::size_t index) const;
+  // The current row's length and first bytes of a remote column as the
+  // server gave them; nullopt for other columns and changed values.
+  std::optional<QVariant> RemoteSize(std::size_t index) const;
+  std::optional<QByteArray> RemoteHead(std::size_t index) const;
   void SetFieldValue(std::size_t index, const QVariant& value);
   QVariant ReadDeferred(std::size_t index) const;
   RowLocator Locate(const QSqlDatabase& db, std::size_t row) const;

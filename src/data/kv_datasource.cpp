@@ -69,6 +69,7 @@ void TkvDataSource::DatasetOpen(const std::string& sql) {
   dataset.SetFilter(DatasetFilter);
   dataset.ReadOnly = DatasetReadOnly;
   dataset.UpdatingTable = DatasetUpdatingTable;
+  dataset.RemoteColumns = DatasetRemoteColumns;
   if (!UseDatabaseTemplate) {
     dataset.FetchAll = DatasetFetchAll;
     dataset.FetchRows = DatasetFetchRows;

@@ -36,6 +36,7 @@ class TkvDataSource : public TComponent {
   std::string DatasetFilter;
   bool DatasetReadOnly = false;
   std::string DatasetUpdatingTable;
+  std::vector<TkvRemoteColumn> DatasetRemoteColumns;
   std::vector<std::string> SQL;
   bool UseDatabaseTemplate = true;
 

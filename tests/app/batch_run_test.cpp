@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/backup_runs.h"
@@ -245,6 +246,55 @@ TEST_P(BatchRun, ListShowsColumnsAndBinaryValuesAsTheirSize) {
   EXPECT_FALSE(rows[0].converted);
   EXPECT_TRUE(rows[1].converted);
   EXPECT_THAT(log_, ElementsAre("Opening dataset"));
+}
+
+TEST_P(BatchRun, ListTakesSizesAndStatesFromTheServer) {
+  table_.Insert({"A", "F", std::string(70000, 's')});
+  table_.Insert({"B", "F", "<?xml x"});
+  table_.Insert({"C", "F", ""});
+  auto run = MakeRun();
+  ASSERT_TRUE(run->ShowReportList());
+  // Changed after the list was read: what is listed are the server's
+  // figures of then, so no value was read for the list.
+  table_.SetData("A", "<?xml changed");
+  std::vector<ListRow> rows;
+  run->OnRow = [&](const ListRow& r) { rows.push_back(r); };
+  run->ReadListRows();
+  ASSERT_EQ(rows.size(), 3u);
+  using report_table::ReportState;
+  const std::tuple<std::uint64_t, ReportState, std::string> expected[] = {
+      {70000, ReportState::Stored, "70000 bytes"},
+      {7, ReportState::Converted, "7 bytes"},
+      {0, ReportState::Empty, "0 bytes"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].dataSize, std::get<0>(expected[i])) << i;
+    EXPECT_EQ(rows[i].state, std::get<1>(expected[i])) << i;
+    EXPECT_EQ(rows[i].values[2], std::get<2>(expected[i])) << i;
+  }
+  ASSERT_TRUE(run->ShowReportList());
+  const ListStateCounts counts = run->CountListStates();
+  EXPECT_EQ(counts.stored, 0);
+  EXPECT_EQ(counts.converted, 2);
+  EXPECT_EQ(counts.empty, 1);
+}
+
+TEST_P(BatchRun, ATableWithoutAPrimaryKeyIsListedAndConvertedAllTheSame) {
+  table_.Server().Exec("drop table tQV_Reports");
+  table_.Server().Exec("create table tQV_Reports (acReport varchar(60), acFormName varchar(60), " +
+                       std::string("acReportData ") + table_.Server().BlobType() +
+                       ", acNote varchar(40))");
+  table_.Insert({"A", "F", SampleReport("a")});
+  table_.Insert({"B", "F", "<?xml x"});
+  auto run = MakeRun();
+  std::vector<ListRow> rows;
+  run->OnRow = [&](const ListRow& r) { rows.push_back(r); };
+  ASSERT_TRUE(run->ShowReportList());
+  run->ReadListRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].state, report_table::ReportState::Stored);
+  EXPECT_EQ(rows[1].state, report_table::ReportState::Converted);
+  EXPECT_EQ(run->ConvertReports().converted, 1);
+  EXPECT_EQ(table_.Data("A").substr(0, 5), "<?xml");
 }
 
 TEST_P(BatchRun, DryRunWritesFilesAndNothingToTheTable) {

@@ -101,6 +101,78 @@ TEST_P(LiveServer, WalksTheReportListAndRewritesOneReport) {
             replacement);
 }
 
+// The list of a table of large reports: the server gives each value's
+// length and first bytes, and a value is read only when a row asks for it.
+TEST_P(LiveServer, RemoteColumnsGiveSizesWithoutReadingTheValues) {
+  const std::vector<TableColumn> columns = db_->TableColumns("tQV_Reports");
+  ASSERT_EQ(columns.size(), 5u);
+  EXPECT_TRUE(columns[0].key);
+  EXPECT_TRUE(columns[2].binary);
+  EXPECT_FALSE(columns[1].binary || columns[1].key);
+  const std::string data = "t." + columns[2].quoted;
+  source_->SQL = {"select t." + columns[0].quoted + ", " + db_->BinaryLengthSql(data) +
+                  " as data_size, " + db_->BinaryHeadSql(data, 5) +
+                  " as data_head, t.anVersion from tQV_Reports t order by t.acReport"};
+  source_->DatasetRemoteColumns = {{"acReportData", "data_size", "data_head"}};
+  source_->DatasetOpen("");
+  std::vector<std::string> fields;
+  for (const auto& field : source_->DataSet->Fields()) fields.push_back(field->FieldName());
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_TRUE(QString::fromStdString(fields[1]).compare("acReportData", Qt::CaseInsensitive) == 0);
+
+  // Changed on the server after the list was read: the figures are the
+  // list's, the values are read now.
+  server_->Exec("UPDATE tQV_Reports SET acReportData = ? WHERE acReport = ?",
+                {Bytes(20, 5), "Alpha"});
+  TkvField& field = *source_->DatasetFieldByName("acReportData");
+  EXPECT_TRUE(field.IsBlob());
+  struct Expected {
+    std::uint64_t size;
+    std::string first;
+    bool null;
+  };
+  const Expected expected[] = {{5000, Bytes(5000, 1).left(5).toStdString(), false},
+                               {300, Bytes(300, 2).left(5).toStdString(), false},
+                               {0, "", true},
+                               {25, "<?xml", false}};
+  for (const Expected& e : expected) {
+    EXPECT_EQ(field.DataSize(), e.size);
+    EXPECT_EQ(field.FirstBytes(5), e.first);
+    EXPECT_EQ(field.IsNull(), e.null);
+    source_->DatasetNext();
+  }
+  source_->DataSet->First();
+  EXPECT_EQ(QByteArray::fromStdString(field.AsBytes()), Bytes(20, 5));
+  EXPECT_EQ(field.FirstBytes(3000), Bytes(20, 5).toStdString());
+
+  // Written by Post, the figures follow the new value.
+  source_->DatasetNext();
+  source_->Edit();
+  field.SetAsBytes("<?xml new");
+  source_->DatasetPost();
+  EXPECT_EQ(field.DataSize(), 9u);
+  EXPECT_EQ(field.FirstBytes(5), "<?xml");
+  EXPECT_EQ(server_->Select("SELECT acReportData FROM tQV_Reports WHERE acReport = 'Beta'")[0][0]
+                .toByteArray(),
+            QByteArray("<?xml new"));
+}
+
+TEST_P(LiveServer, RemoteColumnsNeedTheKeyAndTheirLengthColumn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"select t.acFormName, 1 as data_size from tQV_Reports t", "primary key"},
+      {"select t.acReport from tQV_Reports t", "data_size"}};
+  for (const auto& [sql, words] : cases) {
+    source_->SQL = {sql};
+    source_->DatasetRemoteColumns = {{"acReportData", "data_size", ""}};
+    try {
+      source_->DatasetOpen("");
+      FAIL() << sql;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_P(LiveServer, APostThatWouldChangeTwoRowsChangesNothing) {
   server_->Exec("CREATE TABLE tNoKey (acReport " + server_->TextType(60) + ", acReportData " +
                 server_->BlobType() + ")");
