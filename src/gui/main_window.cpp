@@ -99,6 +99,23 @@ QString ProgressText(const BatchProgress& progress) {
   return text;
 }
 
+// The operator's turn in the middle of a command: the busy cursor gives way
+// for as long as this lives.
+class OperatorsTurn {
+ public:
+  OperatorsTurn() : busy_(QApplication::overrideCursor() != nullptr) {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  ~OperatorsTurn() {
+    if (busy_) QApplication::setOverrideCursor(Qt::BusyCursor);
+  }
+  OperatorsTurn(const OperatorsTurn&) = delete;
+  OperatorsTurn& operator=(const OperatorsTurn&) = delete;
+
+ private:
+  bool busy_;
+};
+
 // "3 reports" or "1 report".
 QString Reports(int n) {
   return QString("%1 %2").arg(n).arg(n == 1 ? "report" : "reports");
@@ -531,7 +548,11 @@ bool TMainQRFR::ConfirmInPlace() {
 void TMainQRFR::RestoreRunClick() {
   RunCommand([this] {
     const std::filesystem::path root = BackupRoot();
-    const std::optional<std::filesystem::path> folder = ChooseRun(ListBackupRuns(root), root);
+    std::optional<std::filesystem::path> folder;
+    {
+      const OperatorsTurn turn;
+      folder = ChooseRun(ListBackupRuns(root), root);
+    }
     if (!folder) return;
     Log("Restoring the originals kept in " + Q(folder->string()));
     const RestoreSummary s = RestoreReports(run_, *folder, false);
