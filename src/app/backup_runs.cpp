@@ -49,8 +49,15 @@ std::string Format(const std::tm& time, const char* format) {
   return std::string(text, std::strftime(text, sizeof text, format, &time));
 }
 
-// An ODBC connection string may carry a password; the run file must not.
-std::string WithoutPassword(const std::string& server) {
+// The server as a later restore can reach it from anywhere: an SQLite
+// file by its full path. An ODBC connection string may carry a password;
+// the run file must not.
+std::string ServerToRecord(const std::string& server) {
+  if (StartsWithAscii(server, "sqlite:")) {
+    std::error_code ec;
+    const fs::path file = fs::absolute(server.substr(7), ec);
+    return ec ? server : "sqlite:" + file.lexically_normal().string();
+  }
   if (!StartsWithAscii(server, "odbc:")) return server;
   std::string kept;
   std::size_t start = 0;
@@ -115,7 +122,7 @@ fs::path MakeRunBackupFolder(const fs::path& root, const std::string& server,
     if (errno != EEXIST || n == kMaxRunsPerSecond) Fail(folder, std::strerror(errno));
   }
   const QJsonObject run{{"started", QString::fromStdString(Format(local, "%Y-%m-%d %H:%M:%S"))},
-                        {"server", QString::fromStdString(WithoutPassword(server))},
+                        {"server", QString::fromStdString(ServerToRecord(server))},
                         {"database", QString::fromStdString(database)}};
   const QByteArray text = QJsonDocument(run).toJson();
   try {

@@ -234,7 +234,8 @@ void TBatchRun::PrepareRun() {
     std::error_code ec;
     fs::create_directories(options.dryRunOutput, ec);
     if (!fs::is_directory(options.dryRunOutput))
-      throw std::runtime_error("cannot create the folder " + options.dryRunOutput.string());
+      throw std::runtime_error("cannot create the folder " + options.dryRunOutput.string() + ": " +
+                               (ec ? ec.message() : "a file of that name is in the way"));
   }
   dryRunNames_.clear();
   accounts_.clear();

@@ -166,6 +166,7 @@ class TBatchRun {
 
   // Ends the run after the report being converted.
   void RequestStop() { stopRequested_ = true; }
+  bool StopRequested() const { return stopRequested_; }
   bool Running() const { return running_; }
 
   // The OnFoundDataset handler given to every converter.

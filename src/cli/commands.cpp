@@ -43,7 +43,21 @@ int Run(int argc, char** argv) {
       "Each command's options: qr2fr COMMAND --help. Passwords never come from arguments: "
       "QR2FR_PASSWORD, else a prompt on a terminal.\n"
       "Exit status: 0 on success; 1 when an input cannot be read or converted, or a batch run "
-      "ended on an error; 2 for wrong usage.");
+      "ended on an error; 2 for wrong usage; 130 or 143 when SIGINT or SIGTERM stopped a batch "
+      "run after its current report.");
+  // CLI11 would take an unknown command for a stray argument.
+  std::string names;
+  bool known = false;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    names += (names.empty() ? "" : ", ") + command->get_name();
+    known = known || (argc > 1 && command->get_name() == argv[1]);
+  }
+  if (argc > 1 && argv[1][0] != '-' && !known) {
+    std::cerr << "qr2fr: unknown command \"" << argv[1] << "\"; the commands are " << names
+              << " (qr2fr --help)\n";
+    SetMessageSink(nullptr);
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -12,6 +12,7 @@ namespace qr2fr::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// A batch run stopped by SIGINT or SIGTERM exits with 128 + the signal.
 
 int Run(int argc, char** argv);
 

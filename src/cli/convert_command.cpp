@@ -48,7 +48,8 @@ int MakeOutputFolder(const std::string& output) {
   std::error_code ec;
   fs::create_directories(output, ec);
   if (!fs::is_directory(output)) {
-    std::cerr << "qr2fr: cannot create the folder " << output << '\n';
+    std::cerr << "qr2fr: cannot create the folder " << output << ": "
+              << (ec ? ec.message() : "a file of that name is in the way") << '\n';
     return kExitFailed;
   }
   return kExitOk;

@@ -16,13 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "app/backup_runs.h"
 #include "app/batch_run.h"
 #include "app/restore_run.h"
 #include "app/settings.h"
+#include "base/atomic_file.h"
 #include "base/codepage.h"
+#include "cli/batch_console.h"
 #include "cli/commands.h"
 #include "cli/conversion_args.h"
 #include "cli/file_io.h"
+#include "cli/stop_signals.h"
 #include "engine/account_json.h"
 #include "eventlog/event_log.h"
 
@@ -81,6 +85,18 @@ bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSetti
   if (a.settingsOption && a.settingsOption->count() > 0) {
     settingsFile =
         a.settings.empty() ? LocateSettingsFile(ProgramFile()) : std::filesystem::path(a.settings);
+    std::error_code ec;
+    if (!std::filesystem::exists(settingsFile, ec)) {
+      std::cerr << "qr2fr: --settings: the file " << settingsFile.string() << " does not exist"
+                << (a.settings.empty() ? " (the desktop program writes it when it closes)" : "")
+                << '\n';
+      return false;
+    }
+    if (std::filesystem::is_directory(settingsFile, ec)) {
+      std::cerr << "qr2fr: --settings: " << settingsFile.string()
+                << " is a folder, not a settings file\n";
+      return false;
+    }
     *file = LoadSettings(settingsFile);
     run.login = {(*file)->username, (*file)->password, (*file)->server, (*file)->database,
                  (*file)->windowsAuth};
@@ -105,22 +121,19 @@ bool ApplyLogin(const LoginArgs& a, TBatchRun& run, std::optional<ConverterSetti
   return true;
 }
 
-// One stop request per Ctrl-C: the run ends after the report at hand.
-volatile std::sig_atomic_t interrupted = 0;
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
+// A count of reports: 0 or more.
+CLI::Validator ReportCount() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        try {
+          if (std::stoll(text) < 0) return text + " is below 0 (0 takes every report)";
+        } catch (const std::exception&) {
+          return text + " is not a whole number";
+        }
+        return {};
+      },
+      "N>=0");
 }
-
-class InterruptStopsRun {
- public:
-  InterruptStopsRun() { previous_ = std::signal(SIGINT, OnInterrupt); }
-  ~InterruptStopsRun() { std::signal(SIGINT, previous_); }
-  InterruptStopsRun(const InterruptStopsRun&) = delete;
-  InterruptStopsRun& operator=(const InterruptStopsRun&) = delete;
-
- private:
-  void (*previous_)(int) = nullptr;
-};
 
 struct ListArgs {
   LoginArgs login;
@@ -181,7 +194,11 @@ struct BatchArgs {
   bool dryRun = false;
   std::string output;
   std::string backup;
+  bool noBackup = false;
   std::string summary;  // account file, when asked for
+  bool progress = false;
+  bool quiet = false;
+  bool verbose = false;
 };
 
 BatchOptions BatchOptionsOf(const BatchArgs& a, const std::optional<ConverterSettings>& file) {
@@ -192,50 +209,10 @@ BatchOptions BatchOptionsOf(const BatchArgs& a, const std::optional<ConverterSet
   o.dryRun = a.dryRun;
   o.dryRunOutput = a.output;
   o.backupDir = a.backup;
+  o.keepOriginals = !a.noBackup && (!file || file->keepOriginals || !a.backup.empty());
+  if (file && !file->backupRoot.empty()) o.backupRoot = file->backupRoot;
   return o;
 }
-
-// The run's log on standard output and, on a terminal, one progress line on
-// standard error that each log line clears first.
-class BatchConsole {
- public:
-  explicit BatchConsole(TBatchRun& run) : run_(run), terminal_(isatty(STDERR_FILENO)) {
-    run.OnLog = [this](const std::string& line) {
-      Clear();
-      std::cout << line << '\n' << std::flush;
-    };
-    run.OnCaption = [this](const std::string& caption) { current_ = caption; };
-    run.OnReportDone = [this](const ReportAccount&) { ++done_; };
-  }
-  ~BatchConsole() {
-    run_.OnLog = nullptr;
-    run_.OnCaption = nullptr;
-    run_.OnReportDone = nullptr;
-  }
-  BatchConsole(const BatchConsole&) = delete;
-  BatchConsole& operator=(const BatchConsole&) = delete;
-
-  void ShowProgress() {
-    if (!terminal_) return;
-    const long long total = run_.ListCount();
-    std::cerr << "\r\033[K[" << done_;
-    if (total >= 0) std::cerr << "/" << total;
-    std::cerr << " done] " << current_ << std::flush;
-    shown_ = true;
-  }
-
-  void Clear() {
-    if (shown_) std::cerr << "\r\033[K" << std::flush;
-    shown_ = false;
-  }
-
- private:
-  TBatchRun& run_;
-  const bool terminal_;
-  bool shown_ = false;
-  int done_ = 0;
-  std::string current_;
-};
 
 // The run's one summary line on standard error and, when asked for, its
 // account file; false when that file cannot be written.
@@ -243,12 +220,35 @@ bool AccountForRun(const BatchArgs& a, const TBatchRun& run) {
   std::cerr << "qr2fr: " << ReportCodePage().ToUtf8(SummaryLine(run.Accounts())) << '\n';
   if (a.summary.empty()) return true;
   try {
-    WriteFileAtomically(a.summary, AccountJson("batch", run.Accounts()));
+    const auto account = nlohmann::ordered_json::parse(AccountJson("batch", run.Accounts()));
+    // The run's backup folder after its summary line, before the reports.
+    nlohmann::ordered_json document;
+    for (const auto& [key, value] : account.items()) {
+      if (key == "reports")
+        document["backup"] = run.BackupFolder().empty()
+                                 ? nlohmann::ordered_json()
+                                 : nlohmann::ordered_json(run.BackupFolder().string());
+      document[key] = value;
+    }
+    WriteFileAtomically(
+        a.summary,
+        document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     return true;
   } catch (const std::exception& e) {
-    std::cerr << "qr2fr: " << a.summary << ": " << e.what() << '\n';
+    std::cerr << "qr2fr: " << e.what() << '\n';
     return false;
   }
+}
+
+// Where the originals went, once the run is over.
+void SayWhereTheOriginalsAre(BatchConsole& console, const TBatchRun& run) {
+  if (run.BackupFolder().empty()) return;
+  int kept = 0;
+  for (const ReportAccount& account : run.Accounts())
+    kept += account.outcome == ReportOutcome::Converted ? 1 : 0;
+  console.Say("the originals of " + std::to_string(kept) + (kept == 1 ? " report" : " reports") +
+              " are kept in " + run.BackupFolder().string() +
+              " (qr2fr restore --last puts them back)");
 }
 
 int BatchReports(const BatchArgs& a) {
@@ -262,24 +262,43 @@ int BatchReports(const BatchArgs& a) {
   if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
   run.options = BatchOptionsOf(a, file);
 
-  BatchConsole console(run);
+  BatchConsole::Options shown;
+  shown.progress = a.quiet      ? ProgressMode::Never
+                   : a.progress ? ProgressMode::Always
+                                : ProgressMode::Auto;
+  shown.verbose = a.verbose;
+  BatchConsole console(run, shown);
+  StopSignals stopSignals;
   run.OnProcessMessages = [&] {
-    if (interrupted) run.RequestStop();
-    console.ShowProgress();
+    if (stopSignals.Received() && !run.StopRequested()) {
+      console.SetStopping(StopSignals::Name(stopSignals.Received()));
+      run.RequestStop();
+    }
   };
-  InterruptStopsRun stopOnCtrlC;
-  interrupted = 0;
   BatchSummary summary;
   try {
+    // Named before anything is written, so an operator knows where to look.
+    const std::filesystem::path backup = run.PrepareBackupFolder();
+    if (!backup.empty())
+      console.Say("the originals are kept in " + backup.string());
+    else if (!a.dryRun)
+      console.Say(std::string("the originals are not kept (") +
+                  (a.noBackup ? "--no-backup" : "KEEP_ORIGINALS=0 in the settings") + ")");
     summary = run.ConvertReports();
   } catch (const std::exception& e) {
-    console.Clear();
+    console.Finish();
     std::cerr << "qr2fr: " << e.what() << '\n';
+    SayWhereTheOriginalsAre(console, run);
     AccountForRun(a, run);
     return kExitFailed;
   }
-  console.Clear();
-  if (!AccountForRun(a, run)) return kExitFailed;
+  console.Finish();
+  // The summary line stays the last.
+  SayWhereTheOriginalsAre(console, run);
+  const bool accounted = AccountForRun(a, run);
+  if (summary.stopped && stopSignals.Received())
+    return StopSignals::ExitStatus(stopSignals.Received());
+  if (!accounted) return kExitFailed;
   if (!summary.finished && !summary.stopped) return kExitFailed;  // no dataset
   return summary.failed ? kExitFailed : kExitOk;
 }
@@ -287,10 +306,31 @@ int BatchReports(const BatchArgs& a) {
 struct RestoreArgs {
   LoginArgs login;
   std::string backup;
+  bool last = false;
   bool dryRun = false;
 };
 
-int RestoreFromBackup(const RestoreArgs& a) {
+int RestoreFromBackup(RestoreArgs a) {
+  if (a.backup.empty() && !a.last) {
+    std::cerr << "qr2fr: restore needs --backup DIR or --last\n";
+    return kExitUsage;
+  }
+  if (a.last) {
+    const std::vector<BackupRunInfo> runs = ListBackupRuns(DefaultBackupRoot());
+    if (runs.empty()) {
+      std::cerr << "qr2fr: --last: no run has kept originals in " << DefaultBackupRoot().string()
+                << '\n';
+      return kExitFailed;
+    }
+    a.backup = runs.front().folder.string();
+    // The run's own server, unless another is named.
+    if (a.login.server.empty()) {
+      a.login.server = runs.front().server;
+      if (a.login.database.empty()) a.login.database = runs.front().database;
+    }
+    std::cerr << "qr2fr: restoring the run of " << runs.front().started << " from " << a.backup
+              << " into " << a.login.server << '\n';
+  }
   TBatchRun run;
   std::optional<ConverterSettings> file;
   if (!ApplyLogin(a.login, run, &file)) return kExitUsage;
@@ -307,7 +347,8 @@ void AddListCommand(CLI::App& app, int* status) {
   auto a = std::make_shared<ListArgs>();
   CLI::App* cmd = app.add_subcommand("list", "List the stored reports of tQV_Reports");
   AddLoginOptions(*cmd, a->login, true, true);
-  cmd->add_option("--count", a->count, "List only the first N reports (0: all)");
+  cmd->add_option("--count", a->count, "List only the first N reports (0: all)")
+      ->check(ReportCount());
   cmd->add_flag("--json", a->json, "Print JSON");
   cmd->callback([a, status] { *status = ListReports(*a); });
 }
@@ -317,25 +358,40 @@ void AddBatchCommand(CLI::App& app, int* status) {
   CLI::App* cmd = app.add_subcommand(
       "batch", "Convert every stored report of tQV_Reports not yet converted, in place");
   AddLoginOptions(*cmd, a->login, true, true);
-  cmd->add_option("--count", a->count, "Only the first N reports (0: all)");
+  cmd->add_option("--count", a->count, "Only the first N reports (0: all)")->check(ReportCount());
   a->conversion.AddTo(*cmd, false);
   cmd->add_flag("--keep-going", a->keepGoing,
                 "Log a failing report and go on, ending with a summary");
   cmd->add_flag("--dry-run", a->dryRun, "Convert every report but write nothing to the database");
   cmd->add_option("-o,--output", a->output,
                   "With --dry-run: write each result to DIR/<report>.fr3");
-  cmd->add_option("--backup", a->backup,
-                  "Save each stored report to DIR before its row is written");
+  auto* backup = cmd->add_option(
+      "--backup", a->backup,
+      "Keep each stored report in DIR before its row is written (default: a folder of the run's "
+      "own under $XDG_DATA_HOME/qr2fr/backups)");
+  cmd->add_flag("--no-backup", a->noBackup, "Keep no copy of the stored reports replaced")
+      ->excludes(backup);
   cmd->add_option("--summary", a->summary, "Write the account of every report (JSON) to this file");
+  auto* quiet = cmd->add_flag("--quiet", a->quiet, "Show no progress line");
+  cmd->add_flag("--progress", a->progress,
+                "Show the progress line also when standard error is no terminal (as a line "
+                "every 10 seconds)")
+      ->excludes(quiet);
+  cmd->add_flag("--verbose", a->verbose, "Name every report with what became of it")
+      ->excludes(quiet);
   cmd->callback([a, status] { *status = BatchReports(*a); });
 }
 
 void AddRestoreCommand(CLI::App& app, int* status) {
   auto a = std::make_shared<RestoreArgs>();
   CLI::App* cmd =
-      app.add_subcommand("restore", "Put the reports saved by batch --backup back into their rows");
+      app.add_subcommand("restore", "Put the reports a batch run kept back into their rows");
   AddLoginOptions(*cmd, a->login, false, false);
-  cmd->add_option("--backup", a->backup, "Folder written by batch --backup")->required();
+  auto* backup = cmd->add_option("--backup", a->backup, "Backup folder of a batch run");
+  cmd->add_flag("--last", a->last,
+                "The newest run's folder under $XDG_DATA_HOME/qr2fr/backups (and its server "
+                "unless --server names one)")
+      ->excludes(backup);
   cmd->add_flag("--dry-run", a->dryRun, "Say what would be restored, write nothing");
   cmd->callback([a, status] { *status = RestoreFromBackup(*a); });
 }

@@ -14,6 +14,15 @@
 namespace qr2fr {
 namespace {
 
+// "bogus" of "bogus://host": a SQL Server name never holds "://".
+std::string UrlScheme(const std::string& server) {
+  const auto end = server.find("://");
+  if (end == std::string::npos || end == 0) return {};
+  for (char c : server.substr(0, end))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+  return server.substr(0, end);
+}
+
 std::string Trimmed(std::string_view text) {
   return std::string(Trim(text));
 }
@@ -184,6 +193,9 @@ ConnectionSpec BuildConnectionSpec(const ConnectionLogin& login) {
     return PostgreSQLSpec(login, std::string_view(server).substr(11));
   if (StartsWithAscii(server, "odbc:"))
     return OdbcSpec(login, std::string_view(login.server).substr(login.server.find(':') + 1));
+  if (const std::string scheme = UrlScheme(server); !scheme.empty())
+    throw EDatabaseError("The server \"" + server + "\" has an unknown scheme \"" + scheme +
+                         "\": write " + std::string(kServerForms));
   return SqlServerSpec(login, server);
 }
 

@@ -18,6 +18,11 @@ struct ConnectionLogin {
   int loginTimeoutSeconds = 15;
 };
 
+// The forms a server is written in, for messages.
+inline constexpr const char* kServerForms =
+    "sqlite:PATH, postgresql://HOST[:PORT], odbc:CONNECTION-STRING, or a SQL Server as HOST, "
+    "HOST,PORT or HOST\\INSTANCE";
+
 // Settings of one Qt SQL connection.
 struct ConnectionSpec {
   ServerKind kind = ServerKind::SqlServer;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <cstdlib>
@@ -111,8 +112,14 @@ void TMSConnection::SetConnected(bool value) {
   kind_ = spec.kind;
   display_ = spec.display;
 
-  if (spec.kind == ServerKind::SQLite && !QFileInfo(QString::fromStdString(spec.filePath)).isFile())
-    throw EDatabaseError("Cannot connect to " + spec.display + ": the file does not exist");
+  if (spec.kind == ServerKind::SQLite) {
+    const QFileInfo file(QString::fromStdString(spec.filePath));
+    if (file.isDir())
+      throw EDatabaseError("Cannot connect to " + spec.display +
+                           ": it is a folder, not an SQLite database file");
+    if (!file.isFile())
+      throw EDatabaseError("Cannot connect to " + spec.display + ": the file does not exist");
+  }
 #ifndef _WIN32
   if (spec.kind == ServerKind::SqlServer && login.windowsAuthentication &&
       !HasKerberosTicketCache())
@@ -134,7 +141,20 @@ void TMSConnection::SetConnected(bool value) {
     if (!spec.username.empty()) db.setUserName(QString::fromStdString(spec.username));
     if (!spec.password.empty()) db.setPassword(QString::fromStdString(spec.password));
     db.setConnectOptions(QString::fromStdString(spec.options));
-    if (db.open()) return;
+    if (db.open()) {
+      // SQLite reads the file only when asked something: ask now, so a file
+      // of another kind is named as such.
+      if (spec.kind != ServerKind::SQLite) return;
+      QSqlQuery probe(db);
+      if (probe.exec(QStringLiteral("select count(*) from sqlite_master"))) return;
+      const std::string reason = SqlErrorText(probe.lastError());
+      probe = QSqlQuery();
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(connectionName_);
+      throw EDatabaseError("Cannot connect to " + spec.display +
+                           ": it is not an SQLite database (" + reason + ")");
+    }
     std::string reason = SqlErrorText(db.lastError());
     if (spec.kind == ServerKind::SqlServer && login.windowsAuthentication)
       reason += " (Windows authentication needs a valid Kerberos ticket for the server)";

@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "qrmodel/memory_stream.h"
+#include "stream/stored_format.h"
 
 namespace qr2fr {
 namespace {
@@ -37,6 +38,12 @@ void RefuseEmptyStream(std::string_view storedReport, const ConversionOptions& o
   if (RefusesEmpty(options) && storedReport.empty()) throw ENoReport("the stored report is empty");
 }
 
+bool StartsWithFormatWord(std::string_view data) {
+  return data.size() >= 2 &&
+         (static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8) ==
+             stream::record::kFormatWord;
+}
+
 void ApplyFontOptions(TQrFrpConvert& converter, const ConversionOptions& options) {
   if (options.fontName) converter.SetFontName(*options.fontName);
   if (options.decreaseFontSize) converter.DecreaseFontSize(*options.decreaseFontSize);
@@ -47,6 +54,7 @@ void ApplyFontOptions(TQrFrpConvert& converter, const ConversionOptions& options
 void ConvertInto(TQrFrpConvert& converter, std::string storedReport,
                  const ConversionOptions& options, ReportAccount* account) {
   RefuseEmptyStream(storedReport, options);
+  const bool formatWord = StartsWithFormatWord(storedReport);
   converter.UpgradeFieldList = options.tablePath;
   converter.FormName = options.formName;
   qr::MemoryStream stream(std::move(storedReport));
@@ -58,7 +66,9 @@ void ConvertInto(TQrFrpConvert& converter, std::string storedReport,
   }
   // An empty document must never replace a report.
   if (RefusesEmpty(options) && converter.Report().Pages().empty())
-    throw ENoReport("the stored report holds no report that can be converted");
+    throw ENoReport(formatWord ? "the stored report holds no report that can be converted"
+                               : "not a stored report: it does not begin with the format word "
+                                 "06 04 of the report designer");
   if (options.fontOrder == FontOrder::BeforeFieldTable) ApplyFontOptions(converter, options);
   converter.UpgradeFields(options.formName);
   if (options.fontOrder == FontOrder::AfterFieldTable) ApplyFontOptions(converter, options);

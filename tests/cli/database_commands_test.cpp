@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,13 +55,25 @@ class DatabaseCommands : public testing_support::CleanStateTest {
  protected:
   DatabaseCommands() : dir_("qr2fr-dbcli"), table_(dir_ / "reports.sqlite") {
     unsetenv("QR2FR_PASSWORD");
+    // Runs keep their originals under the test's own data folder, and so
+    // do the programs it starts.
+    if (const char* data = std::getenv("XDG_DATA_HOME")) dataHome_ = data;
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
   }
+  ~DatabaseCommands() override {
+    if (dataHome_)
+      setenv("XDG_DATA_HOME", dataHome_->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  }
+  fs::path BackupRoot() const { return dir_ / "data" / "qr2fr" / "backups"; }
 
   std::string Server() const { return table_.Server(); }
 
   bool gui_ = EnsureGuiApplication();
   TempFolder dir_;
   SqliteReportTable table_;
+  std::optional<std::string> dataHome_;
 };
 
 TEST_F(DatabaseCommands, ListShowsEachReportWithFormSizeAndState) {
@@ -202,16 +215,20 @@ TEST_F(DatabaseCommands, SettingsWithoutAFileAreTheDesktopProgramsBesideTheProgr
   int status = 0;
   std::string out = RunProgram(list, &status);
   EXPECT_EQ(status, kExitUsage) << out;
+  EXPECT_THAT(out, HasSubstr((dir_ / "bin" / "settings.ini").string() + " does not exist"));
+  testing_support::WriteBytes(dir_ / "bin" / "settings.ini", "[DATABASE]\nUSERNAME=x\n");
+  out = RunProgram(list, &status);
+  EXPECT_EQ(status, kExitUsage) << out;
   EXPECT_THAT(out, HasSubstr((dir_ / "bin" / "settings.ini").string() + " holds no SERVER"));
   testing_support::WriteBytes(dir_ / "bin" / "settings.ini",
-                             "[DATABASE]\nSERVER=" + Server() + "\n");
+                              "[DATABASE]\nSERVER=" + Server() + "\n");
   out = RunProgram(list, &status);
   EXPECT_EQ(status, kExitOk) << out;
   EXPECT_THAT(out, HasSubstr("1 reports"));
   // A file named after the option still wins.
   out = RunProgram(list + " '" + (dir_ / "missing.ini").string() + "'", &status);
   EXPECT_EQ(status, kExitUsage) << out;
-  EXPECT_THAT(out, HasSubstr("missing.ini holds no SERVER"));
+  EXPECT_THAT(out, HasSubstr("missing.ini does not exist"));
 }
 
 TEST(CommandLine, VersionComesFromTheBuild) {
@@ -233,6 +250,109 @@ TEST_F(DatabaseCommands, RestoreAfterBatchBackupGivesBackEveryByte) {
   EXPECT_EQ(restored.status, kExitOk) << restored.err;
   EXPECT_EQ(table_.Data("A"), a);
   EXPECT_EQ(table_.Data("B"), b);
+}
+
+TEST_F(DatabaseCommands, OriginalsAreKeptByDefaultAndTheLastRunIsRestored) {
+  const std::string a = SampleReport("a", "", 3000);
+  table_.Insert({"A", "F", a});
+  table_.Insert({"Done", "F", "<?xml done"});
+  const std::string summary = (dir_ / "run.json").string();
+  const RunResult run = RunCli({"batch", "--server", Server(), "--summary", summary});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto json = nlohmann::json::parse(testing_support::ReadBytes(summary));
+  const fs::path folder = json["backup"].get<std::string>();
+  EXPECT_EQ(folder.parent_path(), BackupRoot());
+  EXPECT_THAT(run.err, HasSubstr("qr2fr: the originals are kept in " + folder.string() + "\n"));
+  EXPECT_THAT(run.err, HasSubstr("the originals of 1 report are kept in " + folder.string()));
+
+  // A second run replaces nothing and keeps no folder.
+  const RunResult again = RunCli({"batch", "--server", Server(), "--summary", summary});
+  EXPECT_TRUE(nlohmann::json::parse(testing_support::ReadBytes(summary))["backup"].is_null());
+  EXPECT_EQ(std::distance(fs::directory_iterator(BackupRoot()), fs::directory_iterator()), 1);
+
+  // --last finds the run and the server it wrote to.
+  const RunResult restored = RunCli({"restore", "--last"});
+  EXPECT_EQ(restored.status, kExitOk) << restored.err;
+  EXPECT_THAT(restored.err, HasSubstr(folder.string()));
+  EXPECT_EQ(table_.Data("A"), a);
+  EXPECT_EQ(table_.Data("Done"), "<?xml done");
+}
+
+TEST_F(DatabaseCommands, NoBackupKeepsNothingAndTheSettingsCanSaySo) {
+  table_.Insert({"A", "F", SampleReport("a")});
+  const RunResult plain = RunCli({"batch", "--server", Server(), "--no-backup"});
+  EXPECT_EQ(plain.status, kExitOk) << plain.err;
+  EXPECT_THAT(plain.err, HasSubstr("the originals are not kept (--no-backup)"));
+  EXPECT_FALSE(fs::exists(BackupRoot()));
+
+  table_.SetData("A", SampleReport("b"));
+  testing_support::WriteBytes(dir_ / "settings.ini",
+                              "[DATABASE]\nSERVER=" + Server() + "\n[BACKUP]\nKEEP_ORIGINALS=0\n");
+  const RunResult set = RunCli({"batch", "--settings", (dir_ / "settings.ini").string()});
+  EXPECT_EQ(set.status, kExitOk) << set.err;
+  EXPECT_THAT(set.err, HasSubstr("KEEP_ORIGINALS=0"));
+  EXPECT_FALSE(fs::exists(BackupRoot()));
+
+  table_.SetData("A", SampleReport("c"));
+  testing_support::WriteBytes(
+      dir_ / "settings.ini",
+      "[DATABASE]\nSERVER=" + Server() + "\n[BACKUP]\nFOLDER=" + (dir_ / "mine").string() + "\n");
+  EXPECT_EQ(RunCli({"batch", "--settings", (dir_ / "settings.ini").string()}).status, kExitOk);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "mine"), fs::directory_iterator()), 1);
+}
+
+// Every mistake of an operator: what is wrong, and the file, server or
+// option concerned; nothing left behind.
+TEST_F(DatabaseCommands, ClearWordsForEveryMistake) {
+  testing_support::WriteBytes(dir_ / "text.md", "# not a database\n");
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> words;
+  };
+  const std::string newDir = (dir_ / "new").string();
+  const Case cases[] = {
+      {{"frobnicate"}, kExitUsage, {"unknown command \"frobnicate\"", "convert", "batch"}},
+      {{"list", "--server", "bogus://foo"},
+       kExitFailed,
+       {"bogus://foo", "unknown scheme \"bogus\"", "sqlite:PATH", "postgresql://HOST",
+        "HOST\\INSTANCE"}},
+      {{"list", "--server", "sqlite:" + (dir_ / "folder").string()},
+       kExitFailed,
+       {(dir_ / "folder").string(), "is a folder"}},
+      {{"list", "--server", "sqlite:" + (dir_ / "text.md").string()},
+       kExitFailed,
+       {(dir_ / "text.md").string(), "not an SQLite database"}},
+      {{"convert", (dir_ / "text.md").string()},
+       kExitFailed,
+       {(dir_ / "text.md").string() + ": not a stored report", "format word"}},
+      {{"batch", "--settings", (dir_ / "nosuch.ini").string()},
+       kExitUsage,
+       {"--settings", (dir_ / "nosuch.ini").string() + " does not exist"}},
+      {{"batch", "--server", Server(), "--count", "-3"}, kExitUsage, {"--count", "-3 is below 0"}},
+      {{"list", "--server", Server(), "--count", "-1"}, kExitUsage, {"--count", "-1 is below 0"}},
+      {{"batch", "--server", Server(), "--no-backup", "--backup", newDir},
+       kExitUsage,
+       {"--backup"}},
+      {{"restore", "--server", Server(), "--backup", newDir},
+       kExitFailed,
+       {newDir + " does not exist"}},
+      {{"restore", "--server", Server()}, kExitUsage, {"--backup DIR or --last"}},
+      {{"convert", (dir_ / "text.md").string(), (dir_ / "text.md").string(), "-o",
+        (dir_ / "text.md" / "out").string()},
+       kExitFailed,
+       {"cannot create the folder " + (dir_ / "text.md" / "out").string() + ": "}},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunCli(c.args);
+    std::string command;
+    for (const auto& a : c.args) command += a + " ";
+    EXPECT_EQ(r.status, c.status) << command << r.err;
+    for (const auto& word : c.words) EXPECT_THAT(r.err + r.out, HasSubstr(word)) << command;
+  }
+  EXPECT_FALSE(fs::exists(newDir));
+  EXPECT_EQ(testing_support::ReadBytes(dir_ / "text.md"), "# not a database\n");
 }
 
 // Reads a row while another process may be writing the file.

@@ -92,6 +92,14 @@ class SqliteReportTable {
     return q.value(0).toByteArray().toStdString();
   }
 
+  void SetData(const std::string& report, const std::string& data) {
+    QSqlQuery q(QSqlDatabase::database(name_));
+    q.prepare("update tQV_Reports set acReportData = ? where acReport = ?");
+    q.addBindValue(QByteArray::fromStdString(data));
+    q.addBindValue(QString::fromStdString(report));
+    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+  }
+
   void Exec(const QString& sql) {
     QSqlQuery q(QSqlDatabase::database(name_));
     if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
