@@ -31,10 +31,8 @@ restore() {
 trap restore EXIT
 printf '[DATABASE]\nUSERNAME=\nPASSWORD=\nSERVER=sqlite:%s\nDATABASE=\nWINDOWS_AUTH=0\n\n[COMMON]\nCONVERSION_TABLE=%s\nFONT_NAME=Tahoma\n' \
   "$db" "$root/examples/conversion-table.txt" >"$settings"
-# Window layout from a clean slate, not from an earlier session.
-config=$(mktemp -d)
-# Row 0 of the list is the sample invoice, not yet converted.
-XDG_CONFIG_HOME="$config" QR2FR_DESIGNER_SCREENSHOT="$out/designer-window.png" QR2FR_DESIGNER_ROW=0 \
+# Row 0 of the list is the sample invoice, not yet converted. The fresh
+# settings.ini holds no window layout of an earlier session.
+QR2FR_DESIGNER_SCREENSHOT="$out/designer-window.png" QR2FR_DESIGNER_ROW=0 \
   xvfb-run -a -s "-screen 0 1400x950x24" "$build/src/qr2frconverter"
-rm -rf "$config"
 echo "$out/designer-window.png"

@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -22,22 +19,20 @@
 
 #include <vector>
 
-#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/text.h"
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_report.h"
-#include "frmodel/report_xml.h"
 #include "gui/page_view.h"
 #include "gui/property_panel.h"
 #include "gui/save_prompt.h"
+#include "gui/window_layout.h"
 #include "runtime/script_functions.h"
 
 namespace qr2fr {
 namespace {
 
 constexpr double kZoomStep = 1.25;
-const char kSettingsGroup[] = "ReportDesigner";
 
 QString Screen(std::string_view text) {
   return QString::fromStdString(ReportCodePage().ToUtf8(text));
@@ -67,15 +62,16 @@ QTreeWidgetItem* FindItem(QTreeWidgetItem* root, const TfrxComponent* object) {
 
 }  // namespace
 
-DesignerWindow::DesignerWindow(TfrxReport& report, TfrxDesigner& designer, QWidget* parent)
-    : QMainWindow(parent), report_(report), designer_(designer) {
+DesignerWindow::DesignerWindow(TfrxReport& report, TfrxDesigner& designer,
+                               std::shared_ptr<WindowLayout> layout, QWidget* parent)
+    : QMainWindow(parent), report_(report), designer_(designer), layout_(std::move(layout)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   CreateActions();
   CreateMenus();
   CreateToolBar();
   CreateWidgets();
   CreateStatusBar();
-  ReadSettings();
+  ReadLayout();
 
   FillObjectTree();
   FillDataTree();
@@ -88,7 +84,6 @@ DesignerWindow::DesignerWindow(TfrxReport& report, TfrxDesigner& designer, QWidg
   const std::string name =
       report_.ReportOptions.Name.empty() ? report_.FileName : report_.ReportOptions.Name;
   setWindowTitle(tr("Report designer") + (name.empty() ? QString() : " - " + Screen(name)) + "[*]");
-  saveAsClick_ = [this] { SaveAs(); };
   SetModified(false);
 }
 
@@ -102,11 +97,7 @@ void DesignerWindow::CreateActions() {
 
   saveAsAct_ = new QAction(tr("Save &As..."), this);
   saveAsAct_->setShortcuts(QKeySequence::SaveAs);
-  connect(saveAsAct_, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (saveAsClick_) saveAsClick_();
-    });
-  });
+  connect(saveAsAct_, &QAction::triggered, this, [this] { Guarded([this] { SaveAs(); }); });
 
   closeAct_ = new QAction(tr("&Close"), this);
   closeAct_->setShortcuts(QKeySequence::Close);
@@ -226,22 +217,19 @@ void DesignerWindow::CreateStatusBar() {
   statusBar()->showMessage(tr("Ready"));
 }
 
-void DesignerWindow::ReadSettings() {
-  QSettings settings;
-  settings.beginGroup(kSettingsGroup);
-  if (!restoreGeometry(settings.value("geometry").toByteArray())) resize(1280, 860);
-  restoreState(settings.value("state").toByteArray());
-  view_->SetZoom(settings.value("zoom", 1.0).toDouble());
-  settings.endGroup();
+void DesignerWindow::ReadLayout() {
+  if (!layout_ || !restoreGeometry(layout_->Bytes("DESIGNER_GEOMETRY"))) resize(1280, 860);
+  if (!layout_) return;
+  restoreState(layout_->Bytes("DESIGNER_STATE"));
+  const double zoom = layout_->Number("DESIGNER_ZOOM", 1.0);
+  view_->SetZoom(zoom > 0 ? zoom : 1.0);
 }
 
-void DesignerWindow::WriteSettings() {
-  QSettings settings;
-  settings.beginGroup(kSettingsGroup);
-  settings.setValue("geometry", saveGeometry());
-  settings.setValue("state", saveState());
-  settings.setValue("zoom", view_->Zoom());
-  settings.endGroup();
+void DesignerWindow::WriteLayout() {
+  if (!layout_) return;
+  layout_->SetBytes("DESIGNER_GEOMETRY", saveGeometry());
+  layout_->SetBytes("DESIGNER_STATE", saveState());
+  layout_->SetNumber("DESIGNER_ZOOM", view_->Zoom());
 }
 
 void DesignerWindow::FillObjectTree() {
@@ -356,34 +344,26 @@ void DesignerWindow::SetAboutVisible(bool visible) {
   aboutAct_->setVisible(visible);
 }
 
-void DesignerWindow::SetSaveAsClick(std::function<void()> onClick) {
-  saveAsClick_ = std::move(onClick);
-}
-
 bool DesignerWindow::Save() {
-  const bool saved = designer_.OnSaveReport && designer_.OnSaveReport(report_, false);
-  if (saved) {
-    SetModified(false);
-    statusBar()->showMessage(tr("Saved"), 2000);
-  }
-  return saved;
+  return SaveReport(false);
 }
 
-void DesignerWindow::SaveAs() {
-  const QString name =
-      QFileDialog::getSaveFileName(this, tr("Save As"), QString(), tr("Report (*.fr3)"));
-  if (name.isEmpty()) return;
-  if (designer_.OnSaveReport && !designer_.OnSaveReport(report_, true)) return;
-  try {
-    WriteFileAtomically(QFile::encodeName(name).toStdString(), SaveReportToXml(report_));
-  } catch (const FileWriteError& e) {
-    QMessageBox::warning(
-        this, windowTitle(),
-        tr("Cannot write file %1:\n%2.")
-            .arg(QDir::toNativeSeparators(name), QString::fromStdString(e.Reason())));
-    return;
+bool DesignerWindow::SaveAs() {
+  return SaveReport(true);
+}
+
+bool DesignerWindow::SaveReport(bool saveAs) {
+  if (!designer_.OnSaveReport) {
+    statusBar()->showMessage(tr("This report cannot be saved from here"), 5000);
+    return false;
   }
+  if (!designer_.OnSaveReport(report_, saveAs)) return false;
   SetModified(false);
+  statusBar()->showMessage(report_.FileName.empty()
+                               ? tr("Saved")
+                               : tr("Saved to %1").arg(QString::fromStdString(report_.FileName)),
+                           5000);
+  return true;
 }
 
 void DesignerWindow::About() {
@@ -418,13 +398,14 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
       }
     }
   }
-  WriteSettings();
+  WriteLayout();
   event->accept();
   emit Closed();
 }
 
-void RunDesignerWindow(TfrxReport& report, TfrxDesigner& designer) {
-  DesignerWindow window(report, designer);
+void RunDesignerWindow(TfrxReport& report, TfrxDesigner& designer,
+                       std::shared_ptr<WindowLayout> layout) {
+  DesignerWindow window(report, designer, std::move(layout));
   // The rest of the program waits while the designer is open.
   std::vector<QPointer<QWidget>> disabled;
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -442,8 +423,10 @@ void RunDesignerWindow(TfrxReport& report, TfrxDesigner& designer) {
     if (widget) widget->setEnabled(true);
 }
 
-void InstallReportDesigner() {
-  SetDesignerHost(&RunDesignerWindow);
+void InstallReportDesigner(std::shared_ptr<WindowLayout> layout) {
+  SetDesignerHost([layout = std::move(layout)](TfrxReport& report, TfrxDesigner& designer) {
+    RunDesignerWindow(report, designer, layout);
+  });
   SetSaveDialogPrompt(&PromptForSaveFile);
 }
 

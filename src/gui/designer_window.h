@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "runtime/report_designer.h"
@@ -26,22 +27,26 @@ class PageView;
 class PropertyPanel;
 class TfrxComponent;
 class TfrxReport;
+class WindowLayout;
 
 class DesignerWindow : public QMainWindow, public TfrxDesignerForm {
   Q_OBJECT
 
  public:
-  DesignerWindow(TfrxReport& report, TfrxDesigner& designer, QWidget* parent = nullptr);
+  // The window's size and docks come from layout and go back into it when
+  // it closes; without one, it opens at its default size.
+  DesignerWindow(TfrxReport& report, TfrxDesigner& designer,
+                 std::shared_ptr<WindowLayout> layout = nullptr, QWidget* parent = nullptr);
   ~DesignerWindow() override;
 
   // TfrxDesignerForm
   void AppendReportMenuItem(const std::string& caption, std::function<void()> onClick) override;
   void SetAboutVisible(bool visible) override;
-  void SetSaveAsClick(std::function<void()> onClick) override;
 
-  // Saves through the designer's OnSaveReport; true when the report counts as saved.
+  // Save and Save As go through the designer's OnSaveReport; true when the
+  // report was saved.
   bool Save();
-  void SaveAs();
+  bool SaveAs();
   bool Modified() const { return isWindowModified(); }
   void SetModified(bool modified);
 
@@ -75,8 +80,9 @@ class DesignerWindow : public QMainWindow, public TfrxDesignerForm {
   void CreateToolBar();
   void CreateWidgets();
   void CreateStatusBar();
-  void ReadSettings();
-  void WriteSettings();
+  void ReadLayout();
+  void WriteLayout();
+  bool SaveReport(bool saveAs);
 
   void FillObjectTree();
   void FillDataTree();
@@ -92,7 +98,7 @@ class DesignerWindow : public QMainWindow, public TfrxDesignerForm {
 
   TfrxReport& report_;
   TfrxDesigner& designer_;
-  std::function<void()> saveAsClick_;
+  std::shared_ptr<WindowLayout> layout_;
   bool selecting_ = false;
 
   QTabWidget* tabs_ = nullptr;
@@ -122,9 +128,10 @@ class DesignerWindow : public QMainWindow, public TfrxDesignerForm {
 // Shows a designer window on the report, modal, with every other window of
 // the program disabled, and returns when it closes. Each call builds a new
 // window.
-void RunDesignerWindow(TfrxReport& report, TfrxDesigner& designer);
-// Registers RunDesignerWindow as the designer host and Qt's file dialog as
-// the save dialog.
-void InstallReportDesigner();
+void RunDesignerWindow(TfrxReport& report, TfrxDesigner& designer,
+                       std::shared_ptr<WindowLayout> layout = nullptr);
+// Registers RunDesignerWindow, with the layout given, as the designer host
+// and Qt's file dialog as the save dialog.
+void InstallReportDesigner(std::shared_ptr<WindowLayout> layout = nullptr);
 
 }  // namespace qr2fr

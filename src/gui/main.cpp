@@ -15,9 +15,10 @@
 #include "base/messages.h"
 #include "base/version.h"
 #include "eventlog/event_log.h"
-#include "gui/designer_screenshot.h"
 #include "gui/main_window.h"
 #include "gui/program_info.h"
+#include "gui/screenshots.h"
+#include "gui/window_layout.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   // The installed icon and desktop entry, found through the icon theme.
   QGuiApplication::setDesktopFileName("qr2frconverter");
   QApplication::setWindowIcon(QIcon::fromTheme("qr2frconverter"));
+  qr2fr::KeepQtSettingsUnwritten();
   qr2fr::UseEventLoopLogTimer();
   qr2fr::SetFocusedControlSource([] {
     const QWidget* focus = QApplication::focusWidget();
@@ -82,15 +84,13 @@ int main(int argc, char** argv) {
     qr2fr::TMainQRFR window(
         qr2fr::LocateSettingsFile(QApplication::applicationFilePath().toStdString()));
     window.show();
-    // Screenshots for the documentation: run the batch, then save the window.
+    // Screenshots for the documentation: the batch run, during and after.
     if (const QString shot = qEnvironmentVariable("QR2FR_SCREENSHOT"); !shot.isEmpty()) {
-      QTimer::singleShot(500, &window, [&window, shot] {
-        window.dxBarButton1Click();
-        QTimer::singleShot(500, &window, [&window, shot] {
-          window.grab().save(shot);
-          window.close();
-        });
-      });
+      const QStringList size = qEnvironmentVariable("QR2FR_SCREENSHOT_SIZE").split('x');
+      qr2fr::ScheduleRunScreenshots(
+          window, shot, size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(),
+          qEnvironmentVariable("QR2FR_SCREENSHOT_RUNNING"),
+          qEnvironmentVariableIntValue("QR2FR_SCREENSHOT_AT"));
     }
     // The About box's screenshot: Help > About, saved, then the program closes.
     if (const QString shot = qEnvironmentVariable("QR2FR_ABOUT_SCREENSHOT"); !shot.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,16 +14,22 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <cmath>
 #include <exception>
+#include <optional>
 
+#include "app/backup_runs.h"
 #include "app/report_rows.h"
+#include "app/restore_run.h"
 #include "base/codepage.h"
 #include "data/kv_datasource.h"
 #include "engine/conversion_account.h"
@@ -30,10 +37,14 @@
 #include "gui/designer_window.h"
 #include "gui/program_info.h"
 #include "gui/report_list_model.h"
+#include "gui/restore_dialog.h"
 #include "gui/single_report.h"
+#include "gui/window_layout.h"
 
 namespace qr2fr {
 namespace {
+
+constexpr const char* kServerSyntax = "sqlite:PATH, postgresql://HOST:PORT, HOST\\INSTANCE";
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -60,17 +71,9 @@ QIcon ConvertIcon() {
   return QIcon(pixmap);
 }
 
-QLabel* Label(QWidget* panel, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, panel);
-  label->move(left, top + 3);
-  label->adjustSize();
-  return label;
-}
-
 template <class Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width) {
+Widget* Named(Widget* widget, const char* name) {
   widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(left, top, width, 21);
   return widget;
 }
 
@@ -79,6 +82,43 @@ QSpinBox* UnboundedSpin(QWidget* panel) {
   spin->setRange(INT_MIN, INT_MAX);
   spin->setValue(0);
   return spin;
+}
+
+// "Converting report: NAME (12/80, about 2 min left)".
+QString ProgressText(const BatchProgress& progress) {
+  QString text = "Converting report: " + Q(progress.current);
+  QStringList details;
+  if (progress.total >= 0) details << QString("%1/%2").arg(progress.done + 1).arg(progress.total);
+  // Estimates settle after a few reports; seconds are not worth a word.
+  if (const auto left = progress.SecondsLeft(); left && progress.done >= 3 && *left >= 10) {
+    const long long seconds = std::llround(*left);
+    details << (seconds < 90 ? QString("about %1 s left").arg(seconds)
+                             : QString("about %1 min left").arg((seconds + 30) / 60));
+  }
+  if (!details.isEmpty()) text += " (" + details.join(", ") + ")";
+  return text;
+}
+
+// The operator's turn in the middle of a command: the busy cursor gives way
+// for as long as this lives.
+class OperatorsTurn {
+ public:
+  OperatorsTurn() : busy_(QApplication::overrideCursor() != nullptr) {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  ~OperatorsTurn() {
+    if (busy_) QApplication::setOverrideCursor(Qt::BusyCursor);
+  }
+  OperatorsTurn(const OperatorsTurn&) = delete;
+  OperatorsTurn& operator=(const OperatorsTurn&) = delete;
+
+ private:
+  bool busy_;
+};
+
+// "3 reports" or "1 report".
+QString Reports(int n) {
+  return QString("%1 %2").arg(n).arg(n == 1 ? "report" : "reports");
 }
 
 }  // namespace
@@ -103,9 +143,16 @@ TMainQRFR::TMainQRFR(std::filesystem::path settingsFile, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(CreatePanel());
   CreateReportList();
-  layout->addWidget(cxGrid1, 1);
   CreateLogPane();
-  layout->addWidget(LogMemo);
+  Splitter = new QSplitter(Qt::Vertical, central);
+  Splitter->setObjectName("Splitter");
+  Splitter->setChildrenCollapsible(false);
+  Splitter->addWidget(cxGrid1);
+  Splitter->addWidget(LogMemo);
+  Splitter->setStretchFactor(0, 1);
+  Splitter->setStretchFactor(1, 0);
+  Splitter->setSizes({1000, 89});
+  layout->addWidget(Splitter, 1);
   setCentralWidget(central);
   CreateStatusBar();
   ConnectRun();
@@ -127,6 +174,12 @@ void TMainQRFR::CreateActions() {
   dxBarButton2->setStatusTip("Open dataset");
   connect(dxBarButton2, &QAction::triggered, this, &TMainQRFR::dxBarButton2Click);
 
+  RestoreRun = new QAction("Restore a run...", this);
+  RestoreRun->setObjectName("RestoreRun");
+  RestoreRun->setToolTip("Put the originals an earlier run replaced back into their rows");
+  RestoreRun->setStatusTip(RestoreRun->toolTip());
+  connect(RestoreRun, &QAction::triggered, this, &TMainQRFR::RestoreRunClick);
+
   HelpAbout = new QAction("About...", this);
   HelpAbout->setObjectName("HelpAbout");
   connect(HelpAbout, &QAction::triggered, this, [this] { ShowAbout(AboutText(settingsFile_)); });
@@ -141,6 +194,12 @@ void TMainQRFR::CreateActions() {
                                  "and close the window?") == QMessageBox::Yes;
   };
   ChooseFile = [this] { return QFileDialog::getOpenFileName(this); };
+  ConfirmConvert = [this](const QString& question) {
+    return QMessageBox::question(this, kMainCaption, question) == QMessageBox::Yes;
+  };
+  ChooseRun = [this](const std::vector<BackupRunInfo>& runs, const std::filesystem::path& root) {
+    return ChooseBackupRun(runs, root, this);
+  };
 }
 
 void TMainQRFR::CreateToolBar() {
@@ -155,6 +214,7 @@ void TMainQRFR::CreateToolBar() {
   bar->addAction(dxBarButton1);
   bar->addSeparator();
   bar->addAction(dxBarButton2);
+  bar->addAction(RestoreRun);
   // The bar is also the window's menu bar: Help opens as a menu.
   bar->addSeparator();
   auto* help = new QToolButton(bar);
@@ -171,38 +231,71 @@ void TMainQRFR::CreateToolBar() {
 QWidget* TMainQRFR::CreatePanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName("Panel1");
-  panel->setFixedHeight(173);
+  panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(3);
 
-  Label(panel, "Username:", 8, 8);
-  EdUsername = Place(new QLineEdit(panel), "EdUsername", 64, 8, 121);
-  Label(panel, "Password:", 8, 32);
-  EdPassword = Place(new QLineEdit(panel), "EdPassword", 64, 32, 121);
+  // The login on the left; its fields take most of the width.
+  EdUsername = Named(new QLineEdit(panel), "EdUsername");
+  EdPassword = Named(new QLineEdit(panel), "EdPassword");
   EdPassword->setEchoMode(QLineEdit::Password);
-  Label(panel, "Server:", 8, 56);
-  EdServer = Place(new QLineEdit(panel), "EdServer", 64, 56, 121);
-  Label(panel, "Database:", 8, 80);
-  EdDatabase = Place(new QLineEdit(panel), "EdDatabase", 64, 80, 121);
+  EdServer = Named(new QLineEdit(panel), "EdServer");
+  EdServer->setPlaceholderText(kServerSyntax);
+  EdServer->setToolTip("The server: " + QString(kServerSyntax) +
+                       ", odbc:CONNECTION-STRING, HOST or HOST,PORT");
+  EdDatabase = Named(new QLineEdit(panel), "EdDatabase");
+  const struct {
+    const char* caption;
+    QLineEdit* field;
+  } login[] = {{"Username:", EdUsername},
+               {"Password:", EdPassword},
+               {"Server:", EdServer},
+               {"Database:", EdDatabase}};
+  for (int row = 0; row < 4; ++row) {
+    auto* label = new QLabel(login[row].caption, panel);
+    label->setBuddy(login[row].field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(login[row].field, row, 1);
+  }
 
-  CheckUseWindows =
-      Place(new QCheckBox("User windows authentication", panel), "CheckUseWindows", 192, 8, 153);
-  CheckUseWindows->adjustSize();
-
-  Label(panel, "Report count (0: all)", 376, 8);
-  EdReportCount = Place(UnboundedSpin(panel), "EdReportCount", 480, 8, 121);
-
-  Label(panel, "Field conversion table location:", 200, 64);
-  EdConversionTable = Place(new QLineEdit(panel), "EdConversionTable", 200, 80, 401);
+  // The run's options on the right.
+  CheckUseWindows = Named(new QCheckBox("User windows authentication", panel), "CheckUseWindows");
+  grid->addWidget(CheckUseWindows, 0, 2);
+  auto* countLabel = new QLabel("Report count (0: all)", panel);
+  grid->addWidget(countLabel, 0, 3);
+  EdReportCount = Named(UnboundedSpin(panel), "EdReportCount");
+  countLabel->setBuddy(EdReportCount);
+  grid->addWidget(EdReportCount, 0, 4);
+  EdConversionTable = Named(new QLineEdit(panel), "EdConversionTable");
+  auto* tableLabel = new QLabel("Field conversion table location:", panel);
+  tableLabel->setBuddy(EdConversionTable);
+  grid->addWidget(tableLabel, 2, 2, 1, 3);
+  grid->addWidget(EdConversionTable, 3, 2, 1, 3);
   auto* browse = EdConversionTable->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                               QLineEdit::TrailingPosition);
   browse->setObjectName("EdConversionTableButton");
   browse->setToolTip("Choose the field conversion table...");
   connect(browse, &QAction::triggered, this, &TMainQRFR::EdConversionTableClick);
+  grid->setColumnStretch(1, 3);
+  grid->setColumnStretch(2, 2);
 
-  CheckSetFont = Place(new QCheckBox("Set font to all fields", panel), "CheckSetFont", 8, 112, 121);
-  EdFontCombo = Place(new QFontComboBox(panel), "EdFontCombo", 128, 112, 177);
-  CheckDecreaseFont =
-      Place(new QCheckBox("Decrease font size", panel), "CheckDecreaseFont", 8, 136, 121);
-  EdDecreaseFontSize = Place(UnboundedSpin(panel), "EdDecreaseFontSize", 128, 136, 89);
+  // The font options below, their controls in a column of their own.
+  auto* fonts = new QGridLayout;
+  fonts->setHorizontalSpacing(8);
+  fonts->setVerticalSpacing(3);
+  CheckSetFont = Named(new QCheckBox("Set font to all fields", panel), "CheckSetFont");
+  EdFontCombo = Named(new QFontComboBox(panel), "EdFontCombo");
+  EdFontCombo->setMinimumWidth(177);
+  CheckDecreaseFont = Named(new QCheckBox("Decrease font size", panel), "CheckDecreaseFont");
+  EdDecreaseFontSize = Named(UnboundedSpin(panel), "EdDecreaseFontSize");
+  fonts->addWidget(CheckSetFont, 0, 0);
+  fonts->addWidget(EdFontCombo, 0, 1);
+  fonts->addWidget(CheckDecreaseFont, 1, 0);
+  fonts->addWidget(EdDecreaseFontSize, 1, 1, Qt::AlignLeft);
+  fonts->setColumnStretch(2, 1);
+  grid->addLayout(fonts, 4, 0, 1, 5);
   return panel;
 }
 
@@ -223,11 +316,32 @@ void TMainQRFR::CreateLogPane() {
   LogMemo = new QPlainTextEdit(this);
   LogMemo->setObjectName("LogMemo");
   LogMemo->setReadOnly(true);
-  LogMemo->setFixedHeight(89);
+  LogMemo->setMinimumHeight(2 * fontMetrics().height());
 }
 
 void TMainQRFR::CreateStatusBar() {
+  Progress = new QProgressBar(this);
+  Progress->setObjectName("Progress");
+  Progress->setFormat("%v/%m");
+  Progress->setMaximumWidth(220);
+  Progress->hide();
+  statusBar()->addPermanentWidget(Progress);
   statusBar()->showMessage("Ready");
+}
+
+void TMainQRFR::StartProgress(long long total) {
+  // Unknown totals show a busy bar.
+  Progress->setRange(0, total < 0 ? 0 : int(std::min<long long>(total, INT_MAX)));
+  Progress->setValue(0);
+  Progress->show();
+}
+
+void TMainQRFR::ShowProgress(int done) {
+  if (Progress->maximum() > 0) Progress->setValue(std::min(done, Progress->maximum()));
+}
+
+void TMainQRFR::EndProgress() {
+  Progress->hide();
 }
 
 void TMainQRFR::ConnectRun() {
@@ -237,22 +351,33 @@ void TMainQRFR::ConnectRun() {
   run_.OnColumns = [this](const std::vector<ListColumn>& columns) {
     model_->SetColumns(columns);
     rowsShown_ = 0;
+    StartProgress(run_.ListCount());
   };
   run_.OnRow = [this](const ListRow& row) {
     model_->AppendRow(row);
-    // Fit early so the first rows read well, then once at the end.
-    if (++rowsShown_ == 1 || rowsShown_ == 20) FitColumns();
-    statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
+    // Fit while the first rows come in so they read well, then once at the end.
+    if (++rowsShown_ <= 20) FitColumns();
+    if (!converting_) {
+      ShowProgress(rowsShown_);
+      statusBar()->showMessage(QString("%1 reports listed").arg(rowsShown_));
+    }
+  };
+  run_.OnProgress = [this](const BatchProgress& progress) {
+    ShowProgress(progress.done);
+    if (!progress.current.empty()) statusBar()->showMessage(ProgressText(progress));
   };
   run_.OnReportDone = [this](const ReportAccount& account) {
-    statusBar()->showMessage(QString("%1: %2").arg(Q(ReportCodePage().ToUtf8(account.report)),
-                                                   QString::fromUtf8(OutcomeKey(account.outcome))));
+    const QString report = Q(ReportCodePage().ToUtf8(account.report));
+    // Already converted and not converted rows are logged by the run itself.
+    if (account.outcome == ReportOutcome::Converted) Log(report + " converted");
+    if (account.outcome == ReportOutcome::Empty) Log(report + " empty: nothing stored");
   };
 }
 
 void TMainQRFR::FormCreate() {
   // The placeholder modules and reference recording live with the run.
   LoadSettings();
+  RestoreLayout();
 }
 
 void TMainQRFR::FormClose() {
@@ -292,6 +417,8 @@ void TMainQRFR::LoadSettings() {
   EdFontCombo->setCurrentFont(QFont(Q(s.fontName)));
   // The combo shows the nearest installed font; keep the stored name itself.
   EdFontCombo->setEditText(Q(s.fontName));
+  keepOriginals_ = s.keepOriginals;
+  backupRoot_ = s.backupRoot;
   if (!s.eventLog.empty()) EnableEventLog(s.eventLog);
 }
 
@@ -305,6 +432,19 @@ void TMainQRFR::SaveSettings() {
   s.conversionTable = S(EdConversionTable->text());
   s.fontName = S(EdFontCombo->currentText());
   qr2fr::SaveSettings(settingsFile_, s);
+  StoreLayout();
+  layout_->Save(settingsFile_);
+}
+
+void TMainQRFR::RestoreLayout() {
+  layout_ = std::make_shared<WindowLayout>(WindowLayout::Load(settingsFile_));
+  restoreGeometry(layout_->Bytes("MAIN_GEOMETRY"));
+  Splitter->restoreState(layout_->Bytes("MAIN_SPLITTER"));
+}
+
+void TMainQRFR::StoreLayout() {
+  layout_->SetBytes("MAIN_GEOMETRY", saveGeometry());
+  layout_->SetBytes("MAIN_SPLITTER", Splitter->saveState());
 }
 
 void TMainQRFR::Log(const QString& text) {
@@ -324,6 +464,8 @@ void TMainQRFR::CopyPanelToRun() {
   run_.login.windowsAuth = CheckUseWindows->isChecked();
   run_.options.reportCount = EdReportCount->value();
   run_.options.conversion = PanelChoices();
+  run_.options.keepOriginals = keepOriginals_;
+  run_.options.backupRoot = backupRoot_;
 }
 
 ConversionChoices TMainQRFR::PanelChoices() const {
@@ -343,6 +485,7 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
   CopyPanelToRun();
   dxBarButton1->setEnabled(false);
   dxBarButton2->setEnabled(false);
+  RestoreRun->setEnabled(false);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   QString error;
   try {
@@ -351,21 +494,79 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
     error = QString::fromUtf8(e.what());
   }
   QApplication::restoreOverrideCursor();
+  converting_ = false;
+  EndProgress();
   FitColumns();
   dxBarButton1->setEnabled(true);
   dxBarButton2->setEnabled(true);
+  RestoreRun->setEnabled(true);
   statusBar()->showMessage(error.isEmpty() ? "Ready" : "Ended on an error");
-  if (!error.isEmpty()) ShowError(error);
+  if (!error.isEmpty()) {
+    // The log keeps what the dialog said.
+    Log(error);
+    ShowError(error);
+  }
   if (closeAfterRun_) close();
 }
 
 void TMainQRFR::dxBarButton1Click() {
   RunCommand([this] {
+    if (!ConfirmInPlace()) return;
+    converting_ = true;
+    // Where the originals went, also when the run ends on an error.
+    struct NameBackup {
+      TMainQRFR& window;
+      ~NameBackup() {
+        const std::filesystem::path& folder = window.run_.BackupFolder();
+        if (!folder.empty()) window.Log("The originals are kept in " + Q(folder.string()));
+      }
+    } nameBackup{*this};
     const BatchSummary summary = run_.ConvertReports();
     // What the run converted and left out, under "Finished".
     if (summary.finished || summary.stopped)
       Log(QString::fromUtf8(ReportCodePage().ToUtf8(SummaryLine(run_.Accounts()))));
   });
+}
+
+bool TMainQRFR::ConfirmInPlace() {
+  run_.OpenReportList();
+  // A list that did not open is the run's to report.
+  if (!ReportListActive(run_.dsource())) return true;
+  const int toConvert = run_.CountListStates().stored;
+  if (toConvert == 0) return true;  // nothing will be written
+  const std::filesystem::path folder = run_.PrepareBackupFolder();
+  const QString kept =
+      folder.empty() ? QString("The originals are NOT kept: keeping them is switched off in %1.")
+                           .arg(Q(settingsFile_.string()))
+                     : QString("The originals are kept in %1.").arg(Q(folder.string()));
+  if (ConfirmConvert(QString("Convert %1 in place? %2").arg(Reports(toConvert), kept))) return true;
+  run_.DiscardBackupFolder();
+  Log("Converting cancelled; nothing was written");
+  return false;
+}
+
+void TMainQRFR::RestoreRunClick() {
+  RunCommand([this] {
+    const std::filesystem::path root = BackupRoot();
+    std::optional<std::filesystem::path> folder;
+    {
+      const OperatorsTurn turn;
+      folder = ChooseRun(ListBackupRuns(root), root);
+    }
+    if (!folder) return;
+    Log("Restoring the originals kept in " + Q(folder->string()));
+    const RestoreSummary s = RestoreReports(run_, *folder, false);
+    Log(QString("%1 restored, %2 already held their stored report, %3 left alone")
+            .arg(s.restored)
+            .arg(s.unchanged)
+            .arg(s.leftAlone));
+    // The list shows the rows as they now are.
+    if (run_.ShowReportList()) run_.ReadListRows();
+  });
+}
+
+std::filesystem::path TMainQRFR::BackupRoot() const {
+  return backupRoot_.empty() ? DefaultBackupRoot() : std::filesystem::path(backupRoot_);
 }
 
 void TMainQRFR::dxBarButton2Click() {
@@ -381,7 +582,7 @@ void TMainQRFR::cxGrid1DBTableView1DblClick(const QModelIndex& index) {
   try {
     if (!MoveToListRow(dsource, index.row())) return;
     const std::string data = RowReportData(dsource);
-    InstallReportDesigner();
+    InstallReportDesigner(layout_);
     DesignSingleReport(data, ConversionOptionsFor(PanelChoices(), RowFormName(dsource)),
                        [this](const std::string& formName, const std::string& dataset) {
                          run_.CreateFormAndDataset(formName, dataset);

@@ -5,7 +5,11 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/backup_runs.h"
 #include "app/batch_run.h"
 #include "app/settings.h"
 
@@ -16,13 +20,16 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
+class QProgressBar;
 class QSpinBox;
+class QSplitter;
 class QTableView;
 class QWidget;
 
 namespace qr2fr {
 
 class ReportListModel;
+class WindowLayout;
 
 class TMainQRFR : public QMainWindow {
   Q_OBJECT
@@ -41,7 +48,17 @@ class TMainQRFR : public QMainWindow {
   std::function<QString()> ChooseFile;
   // Shows the Help > About text (a message box by default).
   std::function<void(const QString& text)> ShowAbout;
+  // Asked once before reports are converted in place: true converts (a
+  // question box by default).
+  std::function<bool(const QString& question)> ConfirmConvert;
+  // "Restore a run...": the folder of the run chosen among those kept under
+  // root, or nothing (a dialog listing them by default).
+  std::function<std::optional<std::filesystem::path>(const std::vector<BackupRunInfo>& runs,
+                                                     const std::filesystem::path& root)>
+      ChooseRun;
 
+  // The login and options, and the window's size and layout (in a section
+  // of their own).
   void LoadSettings();
   void SaveSettings();
   const std::filesystem::path& SettingsFile() const { return settingsFile_; }
@@ -55,12 +72,18 @@ class TMainQRFR : public QMainWindow {
   void dxBarButton1Click();
   void dxBarButton2Click();
   void EdConversionTableClick();
+  // Puts the originals of an earlier run back, as qr2fr restore does.
+  void RestoreRunClick();
+  // Where the runs keep their originals: the settings' folder, or the
+  // default under the user's data folder.
+  std::filesystem::path BackupRoot() const;
   // Double click on the report list: the row's report, converted in memory,
   // in the report designer; nothing is written back.
   void cxGrid1DBTableView1DblClick(const QModelIndex& index);
 
   QAction* dxBarButton1 = nullptr;
   QAction* dxBarButton2 = nullptr;
+  QAction* RestoreRun = nullptr;
   QAction* HelpAbout = nullptr;
   QLineEdit* EdUsername = nullptr;
   QLineEdit* EdPassword = nullptr;
@@ -75,6 +98,10 @@ class TMainQRFR : public QMainWindow {
   QSpinBox* EdDecreaseFontSize = nullptr;
   QTableView* cxGrid1 = nullptr;
   QPlainTextEdit* LogMemo = nullptr;
+  // The report list above, the log pane below.
+  QSplitter* Splitter = nullptr;
+  // Reports done of the total while a command runs; hidden otherwise.
+  QProgressBar* Progress = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,6 +116,16 @@ class TMainQRFR : public QMainWindow {
   void CreateLogPane();
   void CreateStatusBar();
   void ConnectRun();
+  void RestoreLayout();
+  void StoreLayout();
+
+  // The progress bar over the open list's rows: total, or -1 when unknown.
+  void StartProgress(long long total);
+  void ShowProgress(int done);
+  void EndProgress();
+  // Asks before converting in place, naming how many reports and where their
+  // originals go; false when the operator declines.
+  bool ConfirmInPlace();
 
   // Copies the panel into the run, runs command, and shows an error that
   // escapes it; the toolbar is disabled meanwhile.
@@ -99,10 +136,15 @@ class TMainQRFR : public QMainWindow {
   void FitColumns();
 
   std::filesystem::path settingsFile_;
+  std::shared_ptr<WindowLayout> layout_;
   TBatchRun run_;
   ReportListModel* model_ = nullptr;
   bool closeAfterRun_ = false;
+  bool converting_ = false;
   int rowsShown_ = 0;
+  // The settings' section "BACKUP".
+  bool keepOriginals_ = true;
+  std::string backupRoot_;
 };
 
 }  // namespace qr2fr

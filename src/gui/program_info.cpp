@@ -21,10 +21,13 @@ std::string CommandLineHelp() {
          "  --version                   Display program version information and exit\n"
          "  -platform NAME              Qt's window system plug-in (xcb, wayland, offscreen)\n"
          "\n"
-         "The login and options are kept in settings.ini beside the program file when it\n"
-         "exists there or that folder is writable and not under /usr, otherwise in\n"
+         "The login, the options and the windows' sizes are kept in settings.ini (no other\n"
+         "settings file is written), beside the program file when it exists there or that\n"
+         "folder is writable and not under /usr, otherwise in\n"
          "$XDG_CONFIG_HOME/qr2fr/settings.ini (~/.config/qr2fr/settings.ini when unset).\n"
-         "Help > About names the file in use.\n";
+         "Help > About names the file in use. Converting in place keeps the originals of\n"
+         "each run in a folder of its own under $XDG_DATA_HOME/qr2fr/backups\n"
+         "(~/.local/share/qr2fr/backups); \"Restore a run...\" puts them back.\n";
 }
 
 QString AboutText(const std::filesystem::path& settingsFile) {

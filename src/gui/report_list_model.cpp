@@ -7,6 +7,10 @@ void ReportListModel::SetColumns(const std::vector<ListColumn>& columns) {
   headers_.clear();
   binary_.clear();
   rows_.clear();
+  if (!columns.empty()) {
+    headers_ << "State";
+    binary_.push_back(false);
+  }
   for (const auto& c : columns) {
     headers_ << QString::fromStdString(c.name);
     binary_.push_back(c.binary);
@@ -18,8 +22,12 @@ QString ReportListModel::ReportAt(int row) const {
   return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].report : QString();
 }
 
+QString ReportListModel::StateOf(const ListRow& row) {
+  return QString::fromUtf8(report_table::StateName(row.state));
+}
+
 void ReportListModel::AppendRow(const ListRow& row) {
-  Row shown{QString::fromStdString(row.report), {}};
+  Row shown{QString::fromStdString(row.report), {StateOf(row)}};
   for (const auto& v : row.values) shown.values << QString::fromStdString(v);
   beginInsertRows({}, int(rows_.size()), int(rows_.size()));
   rows_.push_back(std::move(shown));

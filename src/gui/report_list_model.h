@@ -1,5 +1,6 @@
-// The report list as the main window shows it: columns after the query's
-// fields, one row per listed report, binary values shown as their size.
+// The report list as the main window shows it: the state of each report
+// (stored, converted, empty), then columns after the query's fields, one row
+// per listed report, binary values shown as their size.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -16,11 +17,15 @@ class ReportListModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  // Drops every column and row and makes one column per field.
+  // Drops every column and row and makes the state column and one column per
+  // field.
   void SetColumns(const std::vector<ListColumn>& columns);
   void AppendRow(const ListRow& row);
   // The report name of a row, or empty.
   QString ReportAt(int row) const;
+  // Its first column: stored, converted or empty.
+  static QString StateOf(const ListRow& row);
+  static constexpr int kStateColumn = 0;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

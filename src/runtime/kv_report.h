@@ -2,6 +2,7 @@
 // saving it as XML, the two font operations, and making datasets known to it.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,12 +41,19 @@ class TkvReport : public TComponent {
   // when it is closed.
   void Design();
   // The designer's OnShow: "Shrani v datoteko..." in the Report menu, no
-  // About item, a Save As item that does nothing.
+  // About item.
   void DesignerShow(TfrxDesignerForm& sender);
-  // Writes Report, as SaveToStream does, to a file the operator chooses.
+  // Writes Report, as SaveToStream does, to a file the operator chooses,
+  // exactly as named.
   void SaveToFileClick();
-  // The designer's OnSaveReport: writes nothing; the report counts as saved.
+  // The designer's OnSaveReport: writes Report, as SaveToStream does, to a
+  // .fr3 file. The first save of a Design asks for the file, and so does
+  // every Save As; later saves go to the same file. False when the operator
+  // cancels; throws FileWriteError when the file cannot be written. The table
+  // the report came from is never written.
   bool DesignerSaveReport(TfrxReport& report, bool saveAs);
+  // Where the designer's saves go, empty until its first save.
+  const std::filesystem::path& DesignerFile() const { return designerFile_; }
 
   void AddReportDataset(qr::TDataSet* dataset);
   // First dataset of that name (ignoring case) in the application's data
@@ -54,6 +62,7 @@ class TkvReport : public TComponent {
 
  private:
   ComponentRef<TfrxReport> report_;
+  std::filesystem::path designerFile_;
 };
 
 // The Report of the most recently created TkvReport (not cleared when it goes).

@@ -8,6 +8,8 @@
 namespace qr2fr {
 
 void TkvReport::Design() {
+  // Each designer asks anew where its saves go.
+  designerFile_.clear();
   TfrxDesigner& designer = ReportDesigner();
   designer.OnSaveReport = [this](TfrxReport& report, bool saveAs) {
     return DesignerSaveReport(report, saveAs);
@@ -20,7 +22,6 @@ void TkvReport::DesignerShow(TfrxDesignerForm& sender) {
   sender.AppendReportMenuItem("-", {});
   sender.AppendReportMenuItem("Shrani v datoteko...", [this] { SaveToFileClick(); });
   sender.SetAboutVisible(false);
-  sender.SetSaveAsClick([] {});
 }
 
 void TkvReport::SaveToFileClick() {
@@ -29,7 +30,21 @@ void TkvReport::SaveToFileClick() {
   if (dialog.Execute()) WriteFileAtomically(dialog.FileName, SaveToStream());
 }
 
-bool TkvReport::DesignerSaveReport(TfrxReport& /*report*/, bool /*saveAs*/) {
+bool TkvReport::DesignerSaveReport(TfrxReport& /*report*/, bool saveAs) {
+  std::filesystem::path file = designerFile_;
+  if (saveAs || file.empty()) {
+    TSaveDialog dialog;
+    dialog.Filter = "FastReport report (*.fr3)|*.fr3";
+    dialog.DefaultExt = "fr3";
+    dialog.OverwritePrompt = true;
+    dialog.FileName = designerFile_.string();
+    if (!dialog.Execute()) return false;
+    file = dialog.FileName;
+  }
+  WriteFileAtomically(file, SaveToStream());
+  // A name that could not be written is asked for again next time.
+  designerFile_ = file;
+  Report().FileName = file.string();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/report_designer.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -43,6 +44,9 @@ bool TSaveDialog::Execute() {
   const std::optional<std::string> chosen = Prompt()(*this);
   if (!chosen) return false;
   FileName = *chosen;
+  const std::filesystem::path name(FileName);
+  if (!DefaultExt.empty() && !name.has_extension() && name.has_filename())
+    FileName += "." + DefaultExt;
   return true;
 }
 

@@ -20,8 +20,6 @@ class TfrxDesignerForm {
   virtual void AppendReportMenuItem(const std::string& caption, std::function<void()> onClick) = 0;
   // The Help menu's About item.
   virtual void SetAboutVisible(bool visible) = 0;
-  // What the File menu's Save As item does.
-  virtual void SetSaveAsClick(std::function<void()> onClick) = 0;
 };
 
 // The designer component: one for the process; an open designer takes its
@@ -30,8 +28,8 @@ class TfrxDesigner {
  public:
   // Raised once the designer form is shown.
   std::function<void(TfrxDesignerForm& sender)> OnShow;
-  // Raised for every save the designer makes; true means the report counts
-  // as saved.
+  // Raised for every save the designer makes (saveAs: the operator asked for
+  // a new name); true means the report was saved.
   std::function<bool(TfrxReport& report, bool saveAs)> OnSaveReport;
 };
 
@@ -49,7 +47,7 @@ void ShowReportDesigner(TfrxReport& report);
 class TSaveDialog {
  public:
   std::string Filter;      // "Description|mask;mask|..."
-  std::string DefaultExt;  // empty: the name is taken as typed
+  std::string DefaultExt;  // added to a name typed without one; empty: taken as typed
   std::string InitialDir;
   bool OverwritePrompt = false;
   std::string FileName;

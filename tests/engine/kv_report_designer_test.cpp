@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "runtime/kv_report.h"
 #include "runtime/report_designer.h"
 
@@ -24,12 +25,10 @@ class RecordingForm final : public TfrxDesignerForm {
     clicks.push_back(std::move(onClick));
   }
   void SetAboutVisible(bool visible) override { aboutVisible = visible; }
-  void SetSaveAsClick(std::function<void()> onClick) override { saveAs = std::move(onClick); }
 
   std::vector<std::string> captions;
   std::vector<std::function<void()>> clicks;
   bool aboutVisible = true;
-  std::function<void()> saveAs;
 };
 
 class ReportDesignerOperations : public testing::Test {
@@ -58,6 +57,8 @@ TEST_F(ReportDesignerOperations, DesignShowsTheReportAndArmsTheDesignerEvents) {
   TkvReport report;
   int shown = 0;
   RecordingForm form;
+  const fs::path target = dir_ / "saved.fr3";
+  SetSaveDialogPrompt([&](const TSaveDialog&) { return std::optional(target.string()); });
   SetDesignerHost([&](TfrxReport& shownReport, TfrxDesigner& designer) {
     EXPECT_EQ(&shownReport, &report.Report());
     ++shown;
@@ -68,8 +69,102 @@ TEST_F(ReportDesignerOperations, DesignShowsTheReportAndArmsTheDesignerEvents) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(form.captions, (std::vector<std::string>{"-", "Shrani v datoteko..."}));
   EXPECT_FALSE(form.aboutVisible);
-  ASSERT_TRUE(form.saveAs);
-  form.saveAs();  // does nothing
+  EXPECT_EQ(Slurp(target), report.SaveToStream());
+}
+
+// The designer's own saves: what the save dialog was asked, and what it answers.
+class DesignerSaves : public ReportDesignerOperations {
+ protected:
+  void SetUp() override {
+    ReportDesignerOperations::SetUp();
+    SetSaveDialogPrompt([this](const TSaveDialog& dialog) -> std::optional<std::string> {
+      asked.push_back(dialog);
+      if (answers.empty()) return std::nullopt;
+      std::optional<std::string> answer = answers.front();
+      answers.erase(answers.begin());
+      return answer;
+    });
+  }
+  // Saves as the designer does while open on report.
+  bool Save(TkvReport& report, bool saveAs) {
+    return report.DesignerSaveReport(report.Report(), saveAs);
+  }
+
+  std::vector<TSaveDialog> asked;
+  std::vector<std::optional<std::string>> answers;  // nullopt: cancelled
+};
+
+TEST_F(DesignerSaves, TheFirstSaveAsksForAnFr3FileAndLaterOnesGoThere) {
+  TkvReport report;
+  answers = {(dir_ / "invoice").string()};  // typed without an extension
+  ASSERT_TRUE(Save(report, false));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Filter, "FastReport report (*.fr3)|*.fr3");
+  EXPECT_EQ(asked[0].DefaultExt, "fr3");
+  EXPECT_TRUE(asked[0].OverwritePrompt);
+  const fs::path written = dir_ / "invoice.fr3";
+  EXPECT_EQ(report.DesignerFile(), written);
+  EXPECT_EQ(Slurp(written), report.SaveToStream());
+  EXPECT_FALSE(fs::exists(dir_ / "invoice"));
+
+  report.Report().ReportOptions.Name = "changed";
+  ASSERT_TRUE(Save(report, false));
+  EXPECT_EQ(asked.size(), 1u) << "asked once";
+  EXPECT_EQ(Slurp(written), report.SaveToStream());
+}
+
+TEST_F(DesignerSaves, SaveAsAsksAnewStartingFromTheCurrentName) {
+  TkvReport report;
+  answers = {(dir_ / "a.fr3").string(), (dir_ / "b.xml").string()};
+  ASSERT_TRUE(Save(report, false));
+  ASSERT_TRUE(Save(report, true));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].FileName, (dir_ / "a.fr3").string());
+  EXPECT_TRUE(fs::exists(dir_ / "b.xml")) << "a name with its own extension is kept";
+  ASSERT_TRUE(Save(report, false));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(report.DesignerFile(), dir_ / "b.xml");
+}
+
+TEST_F(DesignerSaves, ACancelledDialogIsNoSave) {
+  TkvReport report;
+  answers = {std::nullopt};
+  EXPECT_FALSE(Save(report, false));
+  EXPECT_FALSE(Save(report, true));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(report.DesignerFile().empty());
+  EXPECT_EQ(fs::directory_iterator(dir_), fs::directory_iterator());
+}
+
+TEST_F(DesignerSaves, AFileThatCannotBeWrittenIsAnErrorNamingItAndIsAskedForAgain) {
+  TkvReport report;
+  const fs::path missing = dir_ / "no-such-folder" / "r.fr3";
+  answers = {missing.string(), (dir_ / "r.fr3").string()};
+  try {
+    Save(report, false);
+    FAIL() << "no error";
+  } catch (const FileWriteError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
+    EXPECT_FALSE(e.Reason().empty());
+  }
+  EXPECT_TRUE(report.DesignerFile().empty());
+  EXPECT_TRUE(Save(report, false));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(fs::exists(dir_ / "r.fr3"));
+}
+
+TEST_F(DesignerSaves, EveryDesignAsksAnew) {
+  TkvReport report;
+  SetDesignerHost([&](TfrxReport& shown, TfrxDesigner& designer) {
+    EXPECT_TRUE(designer.OnSaveReport(shown, false));
+    EXPECT_TRUE(designer.OnSaveReport(shown, false));
+  });
+  answers = {(dir_ / "first.fr3").string(), (dir_ / "second.fr3").string()};
+  report.Design();
+  report.Design();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(fs::exists(dir_ / "first.fr3"));
+  EXPECT_TRUE(fs::exists(dir_ / "second.fr3"));
 }
 
 TEST_F(ReportDesignerOperations, DesignWithoutAHostIsAnError) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -129,10 +130,31 @@ TEST_F(DesignerTest, ReportMenuGetsItsSaveItemOnceEachTimeAndAboutIsHidden) {
   });
 }
 
-TEST_F(DesignerTest, SaveWritesNothingAndClearsTheChangedState) {
+// Answers the save dialog that the next command opens with name; an empty
+// name cancels it. Returns a flag set once the dialog was answered.
+std::shared_ptr<bool> AnswerSaveDialog(const QString& name,
+                                       const std::function<void(QFileDialog&)>& check = {}) {
+  auto answered = std::make_shared<bool>(false);
+  QTimer::singleShot(0, [=] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    if (check) check(*dialog);
+    if (name.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(name);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+    *answered = true;
+  });
+  return answered;
+}
+
+TEST_F(DesignerTest, SaveAsksForAnFr3FileOnceAndWritesTheReportThere) {
   TkvReport report;
   FillReport(report.Report());
   const std::string before = report.SaveToStream();
+  const fs::path target = dir_ / "edited.fr3";
   Design(report, [&](DesignerWindow& window) {
     EXPECT_FALSE(window.Modified());
     auto* memo = dynamic_cast<TfrxComponent*>(report.Report().FindComponent("Memo1"));
@@ -140,24 +162,73 @@ TEST_F(DesignerTest, SaveWritesNothingAndClearsTheChangedState) {
     window.Properties().Show(memo);
     ASSERT_TRUE(window.Properties().SetValue("Left", "42"));
     EXPECT_TRUE(window.Modified());
+    const auto answered = AnswerSaveDialog(dir_.c_str() + QString("/edited"), [](QFileDialog& d) {
+      EXPECT_EQ(d.nameFilters(), QStringList{"FastReport report (*.fr3)"});
+      EXPECT_EQ(d.defaultSuffix(), "fr3");
+    });
     window.SaveAction()->trigger();
+    EXPECT_TRUE(*answered);
     EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(Slurp(target), report.SaveToStream());
+    EXPECT_NE(Slurp(target), before);
+
+    // Ctrl+S saves there again, without asking.
+    ASSERT_TRUE(window.Properties().SetValue("Left", "50"));
+    EXPECT_TRUE(window.Save());
+    EXPECT_EQ(QApplication::activeModalWidget(), &window);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(Slurp(target), report.SaveToStream());
   });
-  EXPECT_TRUE(DirEmpty());
-  EXPECT_NE(report.SaveToStream(), before) << "the change stays in memory";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(DesignerTest, SaveAsDoesNothing) {
+TEST_F(DesignerTest, SaveAsAsksAnewAndACancelledDialogLeavesTheReportChanged) {
   TkvReport report;
   FillReport(report.Report());
   Design(report, [&](DesignerWindow& window) {
     window.SetModified(true);
+    auto answered = AnswerSaveDialog(QString());
     window.SaveAsAction()->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeModalWidget(), &window) << "no dialog over the designer";
+    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(window.Modified());
+    answered = AnswerSaveDialog(dir_.c_str() + QString("/first.fr3"));
+    window.SaveAction()->trigger();
+    EXPECT_TRUE(*answered);
+    window.SetModified(true);
+    answered = AnswerSaveDialog(dir_.c_str() + QString("/second.fr3"));
+    window.SaveAsAction()->trigger();
+    EXPECT_TRUE(*answered);
+    EXPECT_FALSE(window.Modified());
+  });
+  EXPECT_EQ(Slurp(dir_ / "first.fr3"), report.SaveToStream());
+  EXPECT_EQ(Slurp(dir_ / "second.fr3"), report.SaveToStream());
+}
+
+TEST_F(DesignerTest, AFailedSaveNamesTheFileAndTheReason) {
+  TkvReport report;
+  FillReport(report.Report());
+  const fs::path target = dir_ / "no-such-folder" / "r.fr3";
+  QString shown;
+  Design(report, [&](DesignerWindow& window) {
+    window.SetModified(true);
+    // The error box over the designer says what went wrong.
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(QString::fromStdString(target.string()));
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->accept();
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    window.SaveAction()->trigger();
     EXPECT_TRUE(window.Modified());
   });
-  EXPECT_TRUE(DirEmpty());
+  EXPECT_TRUE(shown.contains(QString::fromStdString(target.string()))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("No such file or directory")) << shown.toStdString();
 }
 
 TEST_F(DesignerTest, SaveToFileWritesExactlyTheTypedNameReplacingAnOldFile) {
@@ -201,6 +272,7 @@ TEST_F(DesignerTest, ClosingAChangedReportOffersToSaveAndCancelKeepsItOpen) {
   TkvReport report;
   FillReport(report.Report());
   int asked = 0;
+  bool stayedOpen = false;
   QTimer::singleShot(0, [&] {
     DesignerWindow* window = OpenDesigner();
     ASSERT_NE(window, nullptr);
@@ -211,11 +283,20 @@ TEST_F(DesignerTest, ClosingAChangedReportOffersToSaveAndCancelKeepsItOpen) {
     };
     window->close();
     EXPECT_TRUE(window->isVisible());
-    window->close();  // Yes: saved through the designer's event, then closed
+    // Yes, and the save dialog cancelled: not saved, so the window stays.
+    auto answered = AnswerSaveDialog(QString());
+    window->close();
+    EXPECT_TRUE(*answered);
+    stayedOpen = window->isVisible();
+    // Yes, and a file chosen: saved there, then closed.
+    answered = AnswerSaveDialog(QString::fromStdString((dir_ / "closing.fr3").string()));
+    window->close();
+    EXPECT_TRUE(*answered);
   });
   report.Design();
-  EXPECT_EQ(asked, 2);
-  EXPECT_TRUE(DirEmpty());
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(Slurp(dir_ / "closing.fr3"), report.SaveToStream());
 }
 
 TEST_F(DesignerTest, ShowsTheTreeScriptAndTheFunctionsOfTheLibrary) {

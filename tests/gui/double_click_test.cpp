@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -15,10 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "base/ini_file.h"
 #include "data/kv_datasource.h"
 #include "engine/field_table.h"
 #include "frmodel/fr_components.h"
 #include "frmodel/fr_report.h"
+#include "frmodel/report_xml.h"
 #include "gui/designer_window.h"
 #include "gui/main_window.h"
 #include "gui/page_view.h"
@@ -177,14 +182,25 @@ TEST_F(DoubleClick, ChangesInTheDesignerNeverReachTheRow) {
   const std::string stored = table_.Data("A");
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);
-    EXPECT_TRUE(DoubleClickRow(row, [](DesignerWindow& designer) {
+    const std::filesystem::path file = dir_ / ("row" + std::to_string(row) + ".fr3");
+    std::string saved;
+    EXPECT_TRUE(DoubleClickRow(row, [&](DesignerWindow& designer) {
       TfrxMemoView* memo = FirstMemo(designer.Report());
       ASSERT_NE(memo, nullptr);
       designer.Properties().Show(memo);
       ASSERT_TRUE(designer.Properties().SetValue("Left", "77"));
+      // Save writes the file the operator names, not the row.
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept();
+      });
       designer.SaveAction()->trigger();
       EXPECT_FALSE(designer.Modified());
+      saved = SaveReportToXml(designer.Report());
     }));
+    EXPECT_EQ(testing_support::ReadBytes(file), saved);
   }
   EXPECT_EQ(table_.Data("A"), stored);
   EXPECT_EQ(table_.Data("B"), kConverted);
@@ -198,6 +214,30 @@ TEST_F(DoubleClick, AReportThatCannotBeReadIsOneErrorAndTheDesignerStaysShut) {
   EXPECT_EQ(errors_.size(), 1);
   EXPECT_EQ(CurrentReport(), nullptr);
   EXPECT_TRUE(window_->isEnabled());
+}
+
+TEST_F(DoubleClick, TheDesignersLayoutIsKeptInSettingsIniAndNowhereElse) {
+  OpenList();
+  EXPECT_TRUE(DoubleClickRow(0, [](DesignerWindow& designer) { designer.resize(900, 700); }));
+  window_->close();
+  const IniFile ini = IniFile::Load(dir_ / "settings.ini");
+  EXPECT_FALSE(ini.ReadString("WINDOW", "DESIGNER_GEOMETRY", "").empty());
+  EXPECT_EQ(ini.ReadString("WINDOW", "DESIGNER_ZOOM", ""), "1");
+  // Neither the designer nor Qt's dialogs keep a settings file of their own.
+  for (const QSettings& other :
+       {QSettings(), QSettings(QSettings::UserScope, "QtProject"),
+        QSettings(QSettings::UserScope, QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName())})
+    EXPECT_FALSE(QFileInfo::exists(other.fileName())) << other.fileName().toStdString();
+
+  // The next designer opens at the size the last one had.
+  window_.reset();
+  window_ = std::make_unique<TMainQRFR>(dir_ / "settings.ini");
+  window_->ShowError = [this](const QString& text) { errors_ << text; };
+  window_->show();
+  OpenList();
+  EXPECT_TRUE(DoubleClickRow(
+      0, [](DesignerWindow& designer) { EXPECT_EQ(designer.size(), QSize(900, 700)); }));
 }
 
 using AddDataset = testing_support::CleanStateTest;

@@ -1,5 +1,6 @@
 // Widgets need a Qt application object; one for the whole test program, on
-// the offscreen platform, with settings kept away from the user's.
+// the offscreen platform, with Qt's own settings written nowhere, as the
+// program has them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <memory>
 
+#include "gui/window_layout.h"
+
 namespace qr2fr {
 
 class WidgetEnvironment final : public testing::Environment {
@@ -17,6 +20,7 @@ class WidgetEnvironment final : public testing::Environment {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    KeepQtSettingsUnwritten();
   }
   // Objects of static lifetime (the event log's flush timer) are destroyed
   // after the tests and still need the application: it stays until exit.

@@ -1,4 +1,4 @@
-#include "gui/designer_screenshot.h"
+#include "gui/screenshots.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,6 +51,28 @@ void ScheduleDesignerScreenshot(TMainQRFR& window, const QString& path, int row)
     });
     window.cxGrid1DBTableView1DblClick(window.ReportList().index(row, 0));
     window.close();
+  });
+}
+
+void ScheduleRunScreenshots(TMainQRFR& window, const QString& path, QSize size,
+                            const QString& runningPath, int at) {
+  if (size.isValid()) window.resize(size);
+  window.ConfirmConvert = [](const QString&) { return true; };
+  if (!runningPath.isEmpty()) {
+    auto shown = window.Run().OnProgress;
+    window.Run().OnProgress = [&window, shown, runningPath, at](const BatchProgress& progress) {
+      if (shown) shown(progress);
+      if (progress.done != at || progress.current.empty()) return;
+      QApplication::processEvents();
+      window.grab().save(runningPath);
+    };
+  }
+  QTimer::singleShot(kSettleMs, &window, [&window, path] {
+    window.dxBarButton1Click();
+    QTimer::singleShot(kSettleMs, &window, [&window, path] {
+      window.grab().save(path);
+      window.close();
+    });
   });
 }
 
