@@ -35,26 +35,6 @@ class Busy {
   bool& flag_;
 };
 
-void AddOutcome(OutcomeCounts& counts, ReportOutcome outcome) {
-  switch (outcome) {
-    case ReportOutcome::Converted:
-      ++counts.converted;
-      break;
-    case ReportOutcome::AlreadyConverted:
-      ++counts.alreadyConverted;
-      break;
-    case ReportOutcome::Empty:
-      ++counts.empty;
-      break;
-    case ReportOutcome::NotConverted:
-      ++counts.notConverted;
-      break;
-    case ReportOutcome::Failed:
-      ++counts.failed;
-      break;
-  }
-}
-
 }  // namespace
 
 double BatchProgress::Rate() const {

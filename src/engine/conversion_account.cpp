@@ -146,27 +146,29 @@ void ReportAccount::AddMessage(std::string_view text) {
     messages.emplace_back(text);
 }
 
+void AddOutcome(OutcomeCounts& counts, ReportOutcome outcome) {
+  switch (outcome) {
+    case ReportOutcome::Converted:
+      ++counts.converted;
+      break;
+    case ReportOutcome::AlreadyConverted:
+      ++counts.alreadyConverted;
+      break;
+    case ReportOutcome::Empty:
+      ++counts.empty;
+      break;
+    case ReportOutcome::NotConverted:
+      ++counts.notConverted;
+      break;
+    case ReportOutcome::Failed:
+      ++counts.failed;
+      break;
+  }
+}
+
 OutcomeCounts CountOutcomes(const std::vector<ReportAccount>& reports) {
   OutcomeCounts counts;
-  for (const ReportAccount& report : reports) {
-    switch (report.outcome) {
-      case ReportOutcome::Converted:
-        ++counts.converted;
-        break;
-      case ReportOutcome::AlreadyConverted:
-        ++counts.alreadyConverted;
-        break;
-      case ReportOutcome::Empty:
-        ++counts.empty;
-        break;
-      case ReportOutcome::NotConverted:
-        ++counts.notConverted;
-        break;
-      case ReportOutcome::Failed:
-        ++counts.failed;
-        break;
-    }
-  }
+  for (const ReportAccount& report : reports) AddOutcome(counts, report.outcome);
   return counts;
 }
 

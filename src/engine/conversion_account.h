@@ -95,6 +95,8 @@ struct OutcomeCounts {
   int notConverted = 0;
   int failed = 0;
 };
+// Counts one more report of the given outcome.
+void AddOutcome(OutcomeCounts& counts, ReportOutcome outcome);
 OutcomeCounts CountOutcomes(const std::vector<ReportAccount>& reports);
 
 // Left-out objects of a whole run by class, for the summary line.
