@@ -3,56 +3,31 @@
 // long as converting the report in it.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "base/job_queue.h"
 
 namespace qr2fr::cli {
 
 class BackgroundWriter {
  public:
-  struct Failure {
-    std::size_t ticket;  // as given to Write
-    std::string message;
-  };
-
-  BackgroundWriter();
-  // Finishes every queued write first.
-  ~BackgroundWriter();
-  BackgroundWriter(const BackgroundWriter&) = delete;
-  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+  using Failure = JobQueue::Failure;
 
   // Queues data for path, written atomically; waits while too much is queued.
   void Write(std::size_t ticket, std::filesystem::path path, std::string data);
   // The failures so far, without waiting.
-  std::vector<Failure> TakeFailures();
+  std::vector<Failure> TakeFailures() { return queue_.TakeFailures(); }
   // Waits for every queued write; then the failures not taken yet.
-  std::vector<Failure> Finish();
+  std::vector<Failure> Finish() { return queue_.Finish(); }
 
  private:
-  struct Job {
-    std::size_t ticket;
-    std::filesystem::path path;
-    std::string data;
-  };
-  void Run();
-
   // Bounds the memory held by documents waiting to be written.
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Job> queue_;
-  std::size_t queuedBytes_ = 0;
-  bool busy_ = false;  // a job taken off the queue is being written
-  bool stopping_ = false;
-  std::vector<Failure> failures_;
-  std::thread thread_;  // last: starts once everything above exists
+  JobQueue queue_{kMaxQueuedBytes};
 };
 
 }  // namespace qr2fr::cli

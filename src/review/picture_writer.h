@@ -7,24 +7,18 @@
 #include <QImage>
 #include <QSize>
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "base/job_queue.h"
 
 namespace qr2fr::review {
 
 class PictureWriter {
  public:
-  explicit PictureWriter(std::filesystem::path folder);
-  // Finishes every queued picture first.
-  ~PictureWriter();
-  PictureWriter(const PictureWriter&) = delete;
-  PictureWriter& operator=(const PictureWriter&) = delete;
+  explicit PictureWriter(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   // Queues picture, scaled smoothly to size when that differs, as the PNG
   // file name of the folder, for report number order; waits while the queue
@@ -35,24 +29,10 @@ class PictureWriter {
   std::map<std::size_t, std::string> Finish();
 
  private:
-  struct Job {
-    std::size_t order;
-    std::string name;
-    QImage picture;
-    QSize size;
-  };
-  void Run();
-
   static constexpr std::size_t kMaxQueued = 4;
 
   const std::filesystem::path folder_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Job> queue_;
-  bool busy_ = false;  // a job taken off the queue is being written
-  bool stopping_ = false;
-  std::map<std::size_t, std::string> failures_;
-  std::thread thread_;  // last: starts once everything above exists
+  JobQueue queue_{kMaxQueued};  // each picture costs one
 };
 
 }  // namespace qr2fr::review
