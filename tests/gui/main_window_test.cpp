@@ -493,6 +493,27 @@ TEST_F(MainWindow, ARunThatKeepsNoOriginalsHasItsReviewInAFolderOfItsOwn) {
   }
 }
 
+TEST_F(MainWindow, ARunThatEndsOnAnErrorStillHasItsReview) {
+  SqliteReportTable table(dir_ / "reports.sqlite");
+  table.Insert({"A", "F", SampleReport("a", "db.qData")});
+  table.Insert({"B", "F", SampleReport("b")});
+  auto w = Open();
+  w->EdServer->setText(QString::fromStdString(table.Server()));
+  w->dxBarButton1->trigger();
+  ASSERT_EQ(errors_.size(), 1);
+  const std::filesystem::path page = w->ReviewPage();
+  ASSERT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_THAT(PageRows(page), ElementsAre("A"));
+  EXPECT_THAT(ReadBytes(page), HasSubstr("<div class=\"outcome\">failed</div>"));
+  // Nothing was kept: the log says where the review is, not that originals are.
+  const QStringList log = Log(*w);
+  EXPECT_TRUE(
+      log.contains("The review of this run is in " + QString::fromStdString(page.string())));
+  EXPECT_FALSE(log.filter("The originals are kept").size());
+  EXPECT_EQ(log.last(), errors_[0]);
+  EXPECT_TRUE(w->OpenReview->isEnabled());
+}
+
 TEST_F(MainWindow, APageThatCannotBeOpenedIsNamedInTheLog) {
   SqliteReportTable table(dir_ / "reports.sqlite");
   table.Insert({"A", "F", SampleReport("a")});
