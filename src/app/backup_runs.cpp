@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/backup_store.h"
 #include "base/atomic_file.h"
@@ -24,17 +25,21 @@ namespace {
 constexpr const char* kRunFile = "run.json";
 constexpr int kMaxRunsPerSecond = 1000;
 
-[[noreturn]] void Fail(const fs::path& folder, const std::string& reason) {
-  throw std::runtime_error("cannot create the backup folder " + folder.string() + ": " + reason);
+// What a folder holds, for its errors: "backup", "review".
+[[noreturn]] void Fail(std::string_view what, const fs::path& folder, const std::string& reason) {
+  throw std::runtime_error("cannot create the " + std::string(what) + " folder " + folder.string() +
+                           ": " + reason);
 }
 
-// Originals may be confidential: what is made here is the owner's alone.
-void MakeFolders(const fs::path& folder) {
+// Originals and the pictures of them may be confidential: what is made here
+// is the owner's alone.
+void MakeFolders(std::string_view what, const fs::path& folder) {
   std::error_code ec;
   if (folder.empty() || fs::is_directory(folder, ec)) return;
-  MakeFolders(folder.parent_path());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(folder, std::strerror(errno));
-  if (!fs::is_directory(folder, ec)) Fail(folder, "a file of that name is in the way");
+  MakeFolders(what, folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    Fail(what, folder, std::strerror(errno));
+  if (!fs::is_directory(folder, ec)) Fail(what, folder, "a file of that name is in the way");
 }
 
 std::tm LocalTime(std::chrono::system_clock::time_point when) {
@@ -99,28 +104,47 @@ bool Newer(const BackupRunInfo& a, const BackupRunInfo& b) {
   return key(a) > key(b);
 }
 
+// A new, empty folder under root (made when missing) named by the local
+// time; never an existing one.
+fs::path MakeRunFolder(std::string_view what, const fs::path& root, const std::tm& local) {
+  MakeFolders(what, root);
+  const std::string base = Format(local, "%Y-%m-%d_%H-%M-%S");
+  fs::path folder;
+  for (int n = 1;; ++n) {
+    folder = root / (n == 1 ? base : base + "-" + std::to_string(n));
+    if (::mkdir(folder.c_str(), 0700) == 0) return folder;
+    if (errno != EEXIST || n == kMaxRunsPerSecond) Fail(what, folder, std::strerror(errno));
+  }
+}
+
+// $XDG_DATA_HOME/qr2fr/NAME, or ~/.local/share/qr2fr/NAME.
+fs::path DataFolder(const std::string& name) {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "qr2fr" / name;
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "qr2fr" / name;
+  return fs::current_path() / ("qr2fr-" + name);
+}
+
 }  // namespace
 
 fs::path DefaultBackupRoot() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "qr2fr" / "backups";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "share" / "qr2fr" / "backups";
-  return fs::current_path() / "qr2fr-backups";
+  return DataFolder("backups");
+}
+
+fs::path DefaultReviewRoot() {
+  return DataFolder("reviews");
+}
+
+fs::path MakeRunReviewFolder(const fs::path& root, std::chrono::system_clock::time_point now) {
+  return MakeRunFolder("review", root, LocalTime(now));
 }
 
 fs::path MakeRunBackupFolder(const fs::path& root, const std::string& server,
                              const std::string& database,
                              std::chrono::system_clock::time_point now) {
-  MakeFolders(root);
   const std::tm local = LocalTime(now);
-  const std::string base = Format(local, "%Y-%m-%d_%H-%M-%S");
-  fs::path folder;
-  for (int n = 1;; ++n) {
-    folder = root / (n == 1 ? base : base + "-" + std::to_string(n));
-    if (::mkdir(folder.c_str(), 0700) == 0) break;
-    if (errno != EEXIST || n == kMaxRunsPerSecond) Fail(folder, std::strerror(errno));
-  }
+  const fs::path folder = MakeRunFolder("backup", root, local);
   const QJsonObject run{{"started", QString::fromStdString(Format(local, "%Y-%m-%d %H:%M:%S"))},
                         {"server", QString::fromStdString(ServerToRecord(server))},
                         {"database", QString::fromStdString(database)}};

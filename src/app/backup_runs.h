@@ -25,6 +25,17 @@ struct BackupRunInfo {
 // $XDG_DATA_HOME/qr2fr/backups, or ~/.local/share/qr2fr/backups.
 std::filesystem::path DefaultBackupRoot();
 
+// Where the window's runs that keep no originals put their review pages:
+// $XDG_DATA_HOME/qr2fr/reviews, or ~/.local/share/qr2fr/reviews.
+std::filesystem::path DefaultReviewRoot();
+
+// Makes a new, empty folder for a run's review starting at `now` under root,
+// named as the backup folders are (root made when missing, both for the
+// owner only). Throws std::runtime_error naming the folder and the reason.
+std::filesystem::path MakeRunReviewFolder(
+    const std::filesystem::path& root,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
 // Makes a new, empty folder for a run starting at `now` under root (made
 // when missing, for the owner only), with its run file. Never reuses a
 // folder. Throws std::runtime_error naming the folder and the reason.

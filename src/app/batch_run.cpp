@@ -14,6 +14,7 @@
 #include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/messages.h"
+#include "data/connection_spec.h"
 #include "data/kv_database.h"
 #include "data/kv_datasource.h"
 #include "engine/report_conversion.h"
@@ -36,6 +37,14 @@ class Busy {
 };
 
 }  // namespace
+
+std::string BatchLogin::ServerShown() const {
+  try {
+    return BuildConnectionSpec({server, database, username, {}}).display;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 
 double BatchProgress::Rate() const {
   return done > 0 && seconds > 0 ? done / seconds : 0;

@@ -35,6 +35,10 @@ struct BatchLogin {
   std::string server;
   std::string database;
   bool windowsAuth = false;
+
+  // The server as a page or a log may name it: what it is, never a secret;
+  // empty when the text names no server.
+  std::string ServerShown() const;
 };
 
 struct BatchOptions {

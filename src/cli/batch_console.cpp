@@ -56,6 +56,12 @@ std::string OutcomeWords(ReportOutcome outcome) {
   return words;
 }
 
+// The run's own log names these rows already ("X allready converted",
+// "X: not converted: why"); a second line would only repeat it.
+bool LoggedByTheRun(ReportOutcome outcome) {
+  return outcome == ReportOutcome::AlreadyConverted || outcome == ReportOutcome::NotConverted;
+}
+
 }  // namespace
 
 std::string ProgressLine(const BatchProgress& p, std::size_t width) {
@@ -96,7 +102,7 @@ BatchConsole::BatchConsole(TBatchRun& run, Options options)
     out_ << line << '\n' << std::flush;
   };
   run.OnReportDone = [this](const ReportAccount& account) {
-    if (!options_.verbose) return;
+    if (!options_.verbose || LoggedByTheRun(account.outcome)) return;
     Clear();
     out_ << VerboseLine(account) << '\n' << std::flush;
   };

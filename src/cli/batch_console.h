@@ -1,7 +1,7 @@
 // What a batch run shows on the console: its log on standard output, one
 // progress line on standard error (redrawn in place on a terminal, printed
 // now and then elsewhere when asked for), and with verbose a line per row
-// naming what became of it.
+// naming what became of it where the log does not already.
 #pragma once
 
 #include <chrono>

@@ -14,11 +14,11 @@
 #include "base/codepage.h"
 #include "base/messages.h"
 #include "cli/background_writer.h"
+#include "cli/command_review.h"
 #include "cli/commands.h"
 #include "cli/conversion_args.h"
 #include "cli/file_io.h"
 #include "cli/placeholder_discovery.h"
-#include "cli/run_review.h"
 #include "engine/account_json.h"
 #include "engine/report_conversion.h"
 
@@ -84,8 +84,11 @@ class ConvertRun {
       std::cerr << "qr2fr: " << failures_ << " of " << count << " reports failed\n";
     const std::string summary = ReportCodePage().ToUtf8(SummaryLine(accounts_));
     if (count > 1) std::cerr << "qr2fr: " << summary << '\n';
-    if (!review_.Finish({"convert", summary, {}, {}, {}, args_.given}, accounts_))
-      return kExitFailed;
+    review::RunDescription run;
+    run.command = "convert";
+    run.summary = summary;
+    run.options = args_.given;
+    if (!FinishReview(review_, std::move(run), accounts_)) return kExitFailed;
     if (!args_.summary.empty()) {
       try {
         WriteFileAtomically(args_.summary, AccountJson("convert", accounts_));
@@ -153,7 +156,7 @@ class ConvertRun {
   }
 
   const ConvertArgs& args_;
-  RunReview review_;  // first: it makes the application object drawing needs
+  review::RunReview review_;  // first: it makes the application object drawing needs
   const bool toFolder_;
   const ConversionOptions options_;
   const bool progress_;

@@ -24,11 +24,10 @@
 #include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "cli/batch_console.h"
+#include "cli/command_review.h"
 #include "cli/commands.h"
 #include "cli/conversion_args.h"
 #include "cli/file_io.h"
-#include "cli/run_review.h"
-#include "data/connection_spec.h"
 #include "cli/stop_signals.h"
 #include "engine/account_json.h"
 #include "eventlog/event_log.h"
@@ -219,22 +218,18 @@ BatchOptions BatchOptionsOf(const BatchArgs& a, const std::optional<ConverterSet
   return o;
 }
 
-// The server as the review names it: what it is, never a secret.
-std::string ServerShown(const BatchLogin& login) {
-  try {
-    return BuildConnectionSpec({login.server, login.database, login.username, {}}).display;
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 // The run's one summary line on standard error and, when asked for, its
 // review page and account file; false when either cannot be written.
-bool AccountForRun(const BatchArgs& a, const TBatchRun& run, RunReview& review) {
+bool AccountForRun(const BatchArgs& a, const TBatchRun& run, review::RunReview& review) {
   const std::string summary = ReportCodePage().ToUtf8(SummaryLine(run.Accounts()));
   std::cerr << "qr2fr: " << summary << '\n';
-  const bool reviewed = review.Finish(
-      {"batch", summary, {}, ServerShown(run.login), run.login.database, a.given}, run.Accounts());
+  review::RunDescription header;
+  header.command = "batch";
+  header.summary = summary;
+  header.server = run.login.ServerShown();
+  header.database = run.login.database;
+  header.options = a.given;
+  const bool reviewed = FinishReview(review, std::move(header), run.Accounts());
   if (a.summary.empty()) return reviewed;
   try {
     const auto account = nlohmann::ordered_json::parse(AccountJson("batch", run.Accounts()));
@@ -273,9 +268,9 @@ int BatchReports(const BatchArgs& a) {
     return kExitUsage;
   }
   // Before the run: drawing needs its own kind of application object.
-  std::unique_ptr<RunReview> review;
+  std::unique_ptr<review::RunReview> review;
   try {
-    review = std::make_unique<RunReview>(a.review);
+    review = std::make_unique<review::RunReview>(a.review);
   } catch (const std::exception& e) {
     std::cerr << "qr2fr: " << e.what() << '\n';
     return kExitFailed;

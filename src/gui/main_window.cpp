@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <climits>
 #include <cmath>
@@ -40,6 +42,8 @@
 #include "gui/restore_dialog.h"
 #include "gui/single_report.h"
 #include "gui/window_layout.h"
+#include "review/review_page.h"
+#include "review/run_review.h"
 
 namespace qr2fr {
 namespace {
@@ -180,6 +184,13 @@ void TMainQRFR::CreateActions() {
   RestoreRun->setStatusTip(RestoreRun->toolTip());
   connect(RestoreRun, &QAction::triggered, this, &TMainQRFR::RestoreRunClick);
 
+  OpenReview = new QAction("Open review", this);
+  OpenReview->setObjectName("OpenReview");
+  OpenReview->setToolTip("Open the last run's review page in the browser");
+  OpenReview->setStatusTip(OpenReview->toolTip());
+  OpenReview->setEnabled(false);  // until a run has written its page
+  connect(OpenReview, &QAction::triggered, this, &TMainQRFR::OpenReviewClick);
+
   HelpAbout = new QAction("About...", this);
   HelpAbout->setObjectName("HelpAbout");
   connect(HelpAbout, &QAction::triggered, this, [this] { ShowAbout(AboutText(settingsFile_)); });
@@ -200,6 +211,7 @@ void TMainQRFR::CreateActions() {
   ChooseRun = [this](const std::vector<BackupRunInfo>& runs, const std::filesystem::path& root) {
     return ChooseBackupRun(runs, root, this);
   };
+  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 void TMainQRFR::CreateToolBar() {
@@ -212,6 +224,7 @@ void TMainQRFR::CreateToolBar() {
   bar->setFont(QApplication::font("QMenuBar"));
   bar->setFixedHeight(28 + 4);
   bar->addAction(dxBarButton1);
+  bar->addAction(OpenReview);
   bar->addSeparator();
   bar->addAction(dxBarButton2);
   bar->addAction(RestoreRun);
@@ -486,6 +499,7 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
   dxBarButton1->setEnabled(false);
   dxBarButton2->setEnabled(false);
   RestoreRun->setEnabled(false);
+  OpenReview->setEnabled(false);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   QString error;
   try {
@@ -500,6 +514,7 @@ void TMainQRFR::RunCommand(const std::function<void()>& command) {
   dxBarButton1->setEnabled(true);
   dxBarButton2->setEnabled(true);
   RestoreRun->setEnabled(true);
+  OpenReview->setEnabled(!reviewPage_.empty());
   statusBar()->showMessage(error.isEmpty() ? "Ready" : "Ended on an error");
   if (!error.isEmpty()) {
     // The log keeps what the dialog said.
@@ -513,34 +528,101 @@ void TMainQRFR::dxBarButton1Click() {
   RunCommand([this] {
     if (!ConfirmInPlace()) return;
     converting_ = true;
-    // Where the originals went, also when the run ends on an error.
-    struct NameBackup {
-      TMainQRFR& window;
-      ~NameBackup() {
-        const std::filesystem::path& folder = window.run_.BackupFolder();
-        if (!folder.empty()) window.Log("The originals are kept in " + Q(folder.string()));
-      }
-    } nameBackup{*this};
-    const BatchSummary summary = run_.ConvertReports();
-    // What the run converted and left out, under "Finished".
+    reviewPage_.clear();
+    const std::unique_ptr<review::RunReview> review = StartReview();
+    if (review)
+      run_.OnConverted = [this, &review](ReportAccount& account, const std::string& stored,
+                                         const std::string& document) {
+        review->Draw(run_.Accounts().size(), account, stored, document);
+      };
+    // What the run converted and left out, where its originals and its
+    // review are, also when it ends on an error.
+    BatchSummary summary;
+    std::exception_ptr error;
+    try {
+      summary = run_.ConvertReports();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    run_.OnConverted = nullptr;
     if (summary.finished || summary.stopped)
       Log(QString::fromUtf8(ReportCodePage().ToUtf8(SummaryLine(run_.Accounts()))));
+    // The folder outlives a run that kept nothing when the review is in it.
+    if (run_.KeptOriginals() > 0)
+      Log("The originals are kept in " + Q(run_.BackupFolder().string()));
+    if (review) FinishReview(*review);
+    if (error) std::rethrow_exception(error);
   });
 }
 
+std::unique_ptr<review::RunReview> TMainQRFR::StartReview() {
+  try {
+    const std::filesystem::path folder =
+        runBackup_.empty() ? MakeRunReviewFolder(DefaultReviewRoot()) : runBackup_ / "review";
+    return std::make_unique<review::RunReview>(folder);
+  } catch (const std::exception& e) {
+    Log("This run has no review: " + QString::fromUtf8(e.what()));
+    return nullptr;
+  }
+}
+
+void TMainQRFR::FinishReview(review::RunReview& review) {
+  try {
+    reviewPage_ = review.Finish(ReviewHeader(), run_.Accounts());
+    Log("The review of this run is in " + Q(reviewPage_.string()));
+  } catch (const std::exception& e) {
+    reviewPage_.clear();
+    Log("The review could not be written: " + QString::fromUtf8(e.what()));
+  }
+}
+
+review::RunDescription TMainQRFR::ReviewHeader() const {
+  review::RunDescription header;
+  header.program = "qr2frconverter";
+  header.summary = ReportCodePage().ToUtf8(SummaryLine(run_.Accounts()));
+  header.server = run_.login.ServerShown();
+  header.database = run_.login.database;
+  // The panel's options that change what a run does, as the panel names them.
+  const BatchOptions& options = run_.options;
+  if (options.reportCount > 0)
+    header.options.emplace_back("Report count", std::to_string(options.reportCount));
+  const ConversionChoices& choices = options.conversion;
+  if (!choices.conversionTable.empty())
+    header.options.emplace_back("Field conversion table", choices.conversionTable);
+  if (choices.fontName) header.options.emplace_back("Set font to all fields", *choices.fontName);
+  if (choices.decreaseFontSize)
+    header.options.emplace_back("Decrease font size", std::to_string(*choices.decreaseFontSize));
+  return header;
+}
+
+void TMainQRFR::OpenReviewClick() {
+  if (reviewPage_.empty()) return;
+  const QString page = Q(reviewPage_.string());
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(reviewPage_, ec)) {
+    Log("The review page is no longer there: " + page);
+    return;
+  }
+  if (!OpenUrl(QUrl::fromLocalFile(page)))
+    Log("The review page could not be opened in a browser: " + page);
+}
+
 bool TMainQRFR::ConfirmInPlace() {
+  runBackup_.clear();
   run_.OpenReportList();
   // A list that did not open is the run's to report.
   if (!ReportListActive(run_.dsource())) return true;
   const int toConvert = run_.CountListStates().stored;
   if (toConvert == 0) return true;  // nothing will be written
   const std::filesystem::path folder = run_.PrepareBackupFolder();
+  runBackup_ = folder;
   const QString kept =
       folder.empty() ? QString("The originals are NOT kept: keeping them is switched off in %1.")
                            .arg(Q(settingsFile_.string()))
                      : QString("The originals are kept in %1.").arg(Q(folder.string()));
   if (ConfirmConvert(QString("Convert %1 in place? %2").arg(Reports(toConvert), kept))) return true;
   run_.DiscardBackupFolder();
+  runBackup_.clear();
   Log("Converting cancelled; nothing was written");
   return false;
 }

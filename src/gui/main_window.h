@@ -24,9 +24,14 @@ class QProgressBar;
 class QSpinBox;
 class QSplitter;
 class QTableView;
+class QUrl;
 class QWidget;
 
 namespace qr2fr {
+namespace review {
+class RunReview;
+struct RunDescription;
+}  // namespace review
 
 class ReportListModel;
 class WindowLayout;
@@ -56,6 +61,9 @@ class TMainQRFR : public QMainWindow {
   std::function<std::optional<std::filesystem::path>(const std::vector<BackupRunInfo>& runs,
                                                      const std::filesystem::path& root)>
       ChooseRun;
+  // Opens a page in the system's browser; false when it could not
+  // (QDesktopServices::openUrl by default).
+  std::function<bool(const QUrl& url)> OpenUrl;
 
   // The login and options, and the window's size and layout (in a section
   // of their own).
@@ -74,6 +82,11 @@ class TMainQRFR : public QMainWindow {
   void EdConversionTableClick();
   // Puts the originals of an earlier run back, as qr2fr restore does.
   void RestoreRunClick();
+  // "Open review": the last run's review page in the system's browser.
+  void OpenReviewClick();
+  // The review page the last run wrote; empty before the first or when it
+  // could not be written.
+  const std::filesystem::path& ReviewPage() const { return reviewPage_; }
   // Where the runs keep their originals: the settings' folder, or the
   // default under the user's data folder.
   std::filesystem::path BackupRoot() const;
@@ -84,6 +97,7 @@ class TMainQRFR : public QMainWindow {
   QAction* dxBarButton1 = nullptr;
   QAction* dxBarButton2 = nullptr;
   QAction* RestoreRun = nullptr;
+  QAction* OpenReview = nullptr;
   QAction* HelpAbout = nullptr;
   QLineEdit* EdUsername = nullptr;
   QLineEdit* EdPassword = nullptr;
@@ -126,6 +140,15 @@ class TMainQRFR : public QMainWindow {
   // Asks before converting in place, naming how many reports and where their
   // originals go; false when the operator declines.
   bool ConfirmInPlace();
+  // The run's review beside its originals, or in a folder of its own under
+  // the user's data folder; nothing, after saying why in the log, when no
+  // folder can be made for it.
+  std::unique_ptr<review::RunReview> StartReview();
+  // Writes the page of the run just ended and names it in the log.
+  void FinishReview(review::RunReview& review);
+  // The page's header: the run's summary, server and database (never the
+  // password), and the panel's options.
+  review::RunDescription ReviewHeader() const;
 
   // Copies the panel into the run, runs command, and shows an error that
   // escapes it; the toolbar is disabled meanwhile.
@@ -142,6 +165,10 @@ class TMainQRFR : public QMainWindow {
   bool closeAfterRun_ = false;
   bool converting_ = false;
   int rowsShown_ = 0;
+  // Where the run about to start keeps its originals, as the operator was
+  // told; empty when it keeps none.
+  std::filesystem::path runBackup_;
+  std::filesystem::path reviewPage_;
   // The settings' section "BACKUP".
   bool keepOriginals_ = true;
   std::string backupRoot_;

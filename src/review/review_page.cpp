@@ -78,7 +78,7 @@ void Header(std::string& out, const RunDescription& run) {
     out += "</dt><dd>" + HtmlEscaped(value) + "</dd>\n";
   };
   item("Date", run.started);
-  item("Command", run.command.empty() ? std::string() : "qr2fr " + run.command);
+  item("Command", run.command.empty() ? run.program : run.program + " " + run.command);
   item("Server", run.server);
   item("Database", run.database);
   std::string options;

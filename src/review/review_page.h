@@ -16,10 +16,11 @@ namespace qr2fr::review {
 // What the header says about the run (texts in UTF-8). Whoever fills it in
 // leaves secrets out: no password ever reaches the page.
 struct RunDescription {
-  std::string command;  // "convert", "batch", ...
-  std::string summary;  // the run's summary line
-  std::string started;  // date and time the run began
-  std::string server;   // empty for a run over files
+  std::string program = "qr2fr";  // the program that ran
+  std::string command;            // "convert", "batch", ...; empty for the window
+  std::string summary;            // the run's summary line
+  std::string started;            // date and time the run began
+  std::string server;             // empty for a run over files
   std::string database;
   // Options of the run as given, each with its value (empty for a switch).
   std::vector<std::pair<std::string, std::string>> options;

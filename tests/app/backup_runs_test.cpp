@@ -38,9 +38,11 @@ TEST(BackupRuns, DefaultRootFollowsTheDataFolder) {
   const std::string keptData = oldData ? oldData : "";
   setenv("XDG_DATA_HOME", "/srv/data", 1);
   EXPECT_EQ(DefaultBackupRoot(), fs::path("/srv/data/qr2fr/backups"));
+  EXPECT_EQ(DefaultReviewRoot(), fs::path("/srv/data/qr2fr/reviews"));
   setenv("XDG_DATA_HOME", "relative", 1);  // ignored, as every XDG program does
   setenv("HOME", getenv("HOME") ? getenv("HOME") : "/home/op", 1);
   EXPECT_EQ(DefaultBackupRoot(), fs::path(getenv("HOME")) / ".local/share/qr2fr/backups");
+  EXPECT_EQ(DefaultReviewRoot(), fs::path(getenv("HOME")) / ".local/share/qr2fr/reviews");
   if (oldData)
     setenv("XDG_DATA_HOME", keptData.c_str(), 1);
   else
@@ -62,6 +64,24 @@ TEST(BackupRuns, AFolderPerRunNamedByItsTimeAndNeverReused) {
   EXPECT_EQ(run->started, "2026-12-13 14:05:09");
   EXPECT_EQ(run->server, "sqlite:/x.sqlite");
   EXPECT_EQ(run->reports, 0);
+}
+
+TEST(BackupRuns, ReviewFoldersAreNamedTheSameWayAndForTheOwnerOnly) {
+  TempFolder dir("qr2fr-runs");
+  const fs::path root = dir / "deep" / "reviews";
+  EXPECT_EQ(MakeRunReviewFolder(root, At(14, 5, 9)), root / "2026-12-13_14-05-09");
+  EXPECT_EQ(MakeRunReviewFolder(root, At(14, 5, 9)), root / "2026-12-13_14-05-09-2");
+  EXPECT_TRUE(fs::is_empty(root / "2026-12-13_14-05-09"));
+  EXPECT_EQ(fs::status(root).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(root / "2026-12-13_14-05-09").permissions() & fs::perms::all,
+            fs::perms::owner_all);
+  testing_support::WriteBytes(dir / "file", "x");
+  try {
+    MakeRunReviewFolder(dir / "file" / "reviews");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr("cannot create the review folder " + (dir / "file").string()));
+  }
 }
 
 TEST(BackupRuns, TheRunFileHoldsNoPassword) {

@@ -160,3 +160,37 @@ TEST_F(Console, VerboseNamesEveryRowAndAStopGoesToStandardError) {
 
 }  // namespace
 }  // namespace qr2fr::cli
+
+namespace qr2fr::cli {
+namespace {
+
+// What the run logs of a row itself, and what verbose adds: never a second
+// line for what the log already says.
+TEST_F(Console, VerboseAddsALineOnlyWhereTheLogDoesNotNameTheOutcome) {
+  const struct {
+    ReportOutcome outcome;
+    const char* logged;  // by the run, before the row is done
+    std::string shown;
+  } cases[] = {
+      {ReportOutcome::Converted, nullptr, "R: converted (0 -> 0 bytes)\n"},
+      {ReportOutcome::AlreadyConverted, "R allready converted", "R allready converted\n"},
+      {ReportOutcome::Empty, nullptr, "R: empty\n"},
+      {ReportOutcome::NotConverted, "R: not converted: no page", "R: not converted: no page\n"},
+      {ReportOutcome::Failed, "R: cannot read it", "R: cannot read it\nR: failed\n"},
+  };
+  for (const auto& c : cases) {
+    out_.str("");
+    auto options = Options(ProgressMode::Never, false);
+    options.verbose = true;
+    BatchConsole console(run_, options);
+    if (c.logged) run_.OnLog(c.logged);
+    ReportAccount account;
+    account.report = "R";
+    account.outcome = c.outcome;
+    run_.OnReportDone(account);
+    EXPECT_EQ(out_.str(), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace qr2fr::cli

@@ -27,6 +27,7 @@
 #include "runtime/report_dataset_list.h"
 #include "stream/component_text.h"
 #include "support/clean_state.h"
+#include "support/data_home.h"
 #include "support/report_tables.h"
 #include "support/temp_folder.h"
 
@@ -53,18 +54,9 @@ bool EnsureGuiApplication() {
 
 class DatabaseCommands : public testing_support::CleanStateTest {
  protected:
-  DatabaseCommands() : dir_("qr2fr-dbcli"), table_(dir_ / "reports.sqlite") {
+  DatabaseCommands()
+      : dir_("qr2fr-dbcli"), table_(dir_ / "reports.sqlite"), dataHome_(dir_ / "data") {
     unsetenv("QR2FR_PASSWORD");
-    // Runs keep their originals under the test's own data folder, and so
-    // do the programs it starts.
-    if (const char* data = std::getenv("XDG_DATA_HOME")) dataHome_ = data;
-    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-  }
-  ~DatabaseCommands() override {
-    if (dataHome_)
-      setenv("XDG_DATA_HOME", dataHome_->c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
   }
   fs::path BackupRoot() const { return dir_ / "data" / "qr2fr" / "backups"; }
 
@@ -73,7 +65,9 @@ class DatabaseCommands : public testing_support::CleanStateTest {
   bool gui_ = EnsureGuiApplication();
   TempFolder dir_;
   SqliteReportTable table_;
-  std::optional<std::string> dataHome_;
+  // Runs keep their originals under the test's own data folder, and so do
+  // the programs it starts.
+  testing_support::ScopedDataHome dataHome_;
 };
 
 TEST_F(DatabaseCommands, ListShowsEachReportWithFormSizeAndState) {
@@ -101,6 +95,22 @@ TEST_F(DatabaseCommands, BatchPrintsTheLogAndASecondRunConvertsNothing) {
   EXPECT_EQ(table_.Data("B").substr(0, 5), "<?xml");
   const RunResult second = RunCli({"batch", "--server", Server()});
   EXPECT_EQ(second.out, "Start converting\nA allready converted\nB allready converted\nFinished\n");
+}
+
+TEST_F(DatabaseCommands, VerboseNamesEveryRowOnce) {
+  table_.Insert({"A", "F", SampleReport("a")});
+  table_.Insert({"B", "F", "<?xml done"});
+  table_.Insert({"C", "F", ""});
+  table_.Insert({"D", "F", "junk"});
+  const RunResult r = RunCli({"batch", "--server", Server(), "--verbose", "--no-backup"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, testing::MatchesRegex("Start converting\n"
+                                           "A: converted \\([0-9]+ -> [0-9]+ bytes\\)\n"
+                                           "B allready converted\n"
+                                           "C: empty\n"
+                                           "D: Error in reportfile\n"
+                                           "D: not converted: [^\n]+\n"
+                                           "Finished\n"));
 }
 
 TEST_F(DatabaseCommands, WrongUsageAndFailures) {

@@ -14,6 +14,7 @@
 #include "qrmodel/references.h"
 #include "runtime/report_dataset_list.h"
 #include "support/clean_state.h"
+#include "support/data_home.h"
 #include "support/temp_folder.h"
 
 namespace qr2fr::cli {
@@ -37,12 +38,11 @@ std::string LocalNow() {
 
 class BatchEventLog : public testing_support::CleanStateTest {
  protected:
-  BatchEventLog() : dir_("qr2fr-batch-log") {
-    // The run keeps its originals in the test's folder.
-    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-  }
+  BatchEventLog() : dir_("qr2fr-batch-log"), dataHome_(dir_ / "data") {}
 
   TempFolder dir_;
+  // The run keeps its originals in the test's folder.
+  testing_support::ScopedDataHome dataHome_;
 };
 
 TEST_F(BatchEventLog, IndependentReaderListsTheDatasetOpens) {

@@ -19,11 +19,13 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <climits>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@
 #include "qt_printers.h"
 #include "runtime/report_dataset_list.h"
 #include "support/clean_state.h"
+#include "support/data_home.h"
 #include "support/report_tables.h"
 #include "support/temp_folder.h"
 
@@ -50,31 +53,12 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing_support::ReadBytes;
+using testing_support::ReportRow;
 using testing_support::SampleReport;
+using testing_support::ScopedDataHome;
 using testing_support::SqliteReportTable;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
-
-// Sets XDG_DATA_HOME for as long as it lives.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const std::filesystem::path& dataHome)
-      : old_(qgetenv("XDG_DATA_HOME")), had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.string()));
-  }
-  ~ScopedEnvironment() {
-    if (had_)
-      qputenv("XDG_DATA_HOME", old_);
-    else
-      qunsetenv("XDG_DATA_HOME");
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  QByteArray old_;
-  bool had_;
-};
 
 QApplication& App() {
   static int argc = 1;
@@ -112,7 +96,7 @@ class MainWindow : public testing_support::CleanStateTest {
 
   TempFolder dir_;
   // Where the originals go unless the settings say otherwise.
-  ScopedEnvironment dataHome_;
+  ScopedDataHome dataHome_;
   QStringList errors_;
   QStringList questions_;
   bool convert_ = true;
@@ -369,7 +353,7 @@ TEST_F(MainWindow, ConvertReportsFromTheToolbar) {
   QStringList shownProgress;
   w->Run().OnProcessMessages = [&] {
     disabledDuringRun &= !w->dxBarButton1->isEnabled() && !w->dxBarButton2->isEnabled() &&
-                         !w->RestoreRun->isEnabled();
+                         !w->RestoreRun->isEnabled() && !w->OpenReview->isEnabled();
     // Up to the count: a slow machine may add the time left.
     shownProgress << QString("%1 of %2 %3: %4")
                          .arg(w->Progress->value())
@@ -392,12 +376,14 @@ TEST_F(MainWindow, ConvertReportsFromTheToolbar) {
   EXPECT_THAT(questions_,
               ElementsAre("Convert 2 reports in place? The originals are kept in " + folder + "."));
   // The run's summary line comes under "Finished", then where the
-  // originals are.
-  EXPECT_THAT(Log(*w), ElementsAre("Start converting", "A converted", "B allready converted",
-                                   "C converted", "D empty: nothing stored", "Finished",
-                                   "2 converted, 1 already converted, 1 empty, 0 not converted; "
-                                   "no objects left out",
-                                   "The originals are kept in " + folder));
+  // originals and the review are.
+  EXPECT_THAT(Log(*w),
+              ElementsAre("Start converting", "A converted", "B allready converted", "C converted",
+                          "D empty: nothing stored", "Finished",
+                          "2 converted, 1 already converted, 1 empty, 0 not converted; "
+                          "no objects left out",
+                          "The originals are kept in " + folder,
+                          "The review of this run is in " + folder + "/review/index.html"));
   // The bar counts the reports done, the status bar names the current one.
   EXPECT_THAT(
       shownProgress,
@@ -421,6 +407,128 @@ TEST_F(MainWindow, ConvertReportsFromTheToolbar) {
   w->dxBarButton2->trigger();
   EXPECT_EQ(Log(*w).last(), "Opening dataset");
   EXPECT_EQ(list.rowCount(), 4);
+}
+
+// The names on a review page, in its order.
+std::vector<std::string> PageRows(const std::filesystem::path& page) {
+  const std::string html = ReadBytes(page);
+  std::vector<std::string> names;
+  const std::regex name("<div class=\"name\">([^<]*)</div>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), name); it != std::sregex_iterator();
+       ++it)
+    names.push_back((*it)[1]);
+  return names;
+}
+
+TEST_F(MainWindow, OpenReviewOpensThePageOfTheRunKeptBesideItsOriginals) {
+  SqliteReportTable table(dir_ / "reports.sqlite");
+  table.Insert({"A", "F", SampleReport("a")});
+  table.Insert({"B", "F", "<?xml done"});
+  table.Insert({"C", "F", ""});
+  auto w = Open();
+  std::vector<QUrl> opened;
+  w->OpenUrl = [&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  };
+  w->EdServer->setText(QString::fromStdString(table.Server()));
+  w->EdPassword->setText("pw-never-shown");
+  w->CheckSetFont->setChecked(true);
+  w->EdFontCombo->setEditText("Tahoma");
+  EXPECT_FALSE(w->OpenReview->isEnabled());
+  w->dxBarButton1->trigger();
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+
+  const std::vector<BackupRunInfo> runs = ListBackupRuns(BackupRoot());
+  ASSERT_EQ(runs.size(), 1u);
+  const std::filesystem::path page = runs[0].folder / "review" / "index.html";
+  EXPECT_EQ(w->ReviewPage(), page);
+  ASSERT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_EQ(Log(*w).last(),
+            "The review of this run is in " + QString::fromStdString(page.string()));
+  // A row per report, the converted one drawn; the header has the window's
+  // options and never the password.
+  EXPECT_THAT(PageRows(page), testing::UnorderedElementsAre("A", "B", "C"));
+  EXPECT_TRUE(std::filesystem::exists(runs[0].folder / "review" / "0001-A-thumb.png"));
+  const std::string html = ReadBytes(page);
+  EXPECT_THAT(html, HasSubstr("<dd>qr2frconverter</dd>"));
+  EXPECT_THAT(html, HasSubstr("<code>Set font to all fields Tahoma</code>"));
+  EXPECT_THAT(html, HasSubstr("1 converted, 1 already converted, 1 empty"));
+  EXPECT_THAT(html, testing::Not(HasSubstr("pw-never-shown")));
+
+  ASSERT_TRUE(w->OpenReview->isEnabled());
+  w->OpenReview->trigger();
+  EXPECT_THAT(opened, ElementsAre(QUrl::fromLocalFile(QString::fromStdString(page.string()))));
+  EXPECT_TRUE(opened[0].isLocalFile());
+}
+
+TEST_F(MainWindow, ARunThatKeepsNoOriginalsHasItsReviewInAFolderOfItsOwn) {
+  const struct {
+    const char* settings;
+    ReportRow row;
+  } cases[] = {
+      {"", {"B", "F", "<?xml done"}},                                   // nothing to convert
+      {"[BACKUP]\nKEEP_ORIGINALS=0\n", {"A", "F", SampleReport("a")}},  // keeping is off
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    TempFolder dir("qr2fr-gui-own-review");
+    const ScopedDataHome dataHome(dir / "data");
+    SqliteReportTable table(dir / "reports.sqlite");
+    table.Insert(c.row);
+    WriteBytes(dir / "settings.ini", c.settings);
+    TMainQRFR w(dir / "settings.ini");
+    w.ConfirmConvert = [](const QString&) { return true; };
+    w.EdServer->setText(QString::fromStdString(table.Server()));
+    w.dxBarButton1->trigger();
+    const std::filesystem::path page = w.ReviewPage();
+    const std::filesystem::path reviews = dir / "data" / "qr2fr" / "reviews";
+    EXPECT_EQ(page.parent_path().parent_path(), reviews);
+    EXPECT_THAT(page.parent_path().filename().string(),
+                testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}"));
+    EXPECT_EQ(page.filename(), "index.html");
+    EXPECT_THAT(PageRows(page), ElementsAre(c.row.report));
+    EXPECT_TRUE(ListBackupRuns(dir / "data" / "qr2fr" / "backups").empty());
+    EXPECT_TRUE(w.OpenReview->isEnabled());
+  }
+}
+
+TEST_F(MainWindow, ARunThatEndsOnAnErrorStillHasItsReview) {
+  SqliteReportTable table(dir_ / "reports.sqlite");
+  table.Insert({"A", "F", SampleReport("a", "db.qData")});
+  table.Insert({"B", "F", SampleReport("b")});
+  auto w = Open();
+  w->EdServer->setText(QString::fromStdString(table.Server()));
+  w->dxBarButton1->trigger();
+  ASSERT_EQ(errors_.size(), 1);
+  const std::filesystem::path page = w->ReviewPage();
+  ASSERT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_THAT(PageRows(page), ElementsAre("A"));
+  EXPECT_THAT(ReadBytes(page), HasSubstr("<div class=\"outcome\">failed</div>"));
+  // Nothing was kept: the log says where the review is, not that originals are.
+  const QStringList log = Log(*w);
+  EXPECT_TRUE(
+      log.contains("The review of this run is in " + QString::fromStdString(page.string())));
+  EXPECT_FALSE(log.filter("The originals are kept").size());
+  EXPECT_EQ(log.last(), errors_[0]);
+  EXPECT_TRUE(w->OpenReview->isEnabled());
+}
+
+TEST_F(MainWindow, APageThatCannotBeOpenedIsNamedInTheLog) {
+  SqliteReportTable table(dir_ / "reports.sqlite");
+  table.Insert({"A", "F", SampleReport("a")});
+  auto w = Open();
+  w->OpenUrl = [](const QUrl&) { return false; };
+  w->EdServer->setText(QString::fromStdString(table.Server()));
+  w->dxBarButton1->trigger();
+  const QString page = QString::fromStdString(w->ReviewPage().string());
+  ASSERT_FALSE(page.isEmpty());
+  w->OpenReview->trigger();
+  EXPECT_EQ(Log(*w).last(), "The review page could not be opened in a browser: " + page);
+  std::filesystem::remove(w->ReviewPage());
+  w->OpenUrl = [](const QUrl&) -> bool { throw std::logic_error("no browser for a missing page"); };
+  w->OpenReview->trigger();
+  EXPECT_EQ(Log(*w).last(), "The review page is no longer there: " + page);
 }
 
 TEST_F(MainWindow, TheListShowsEachReportsState) {

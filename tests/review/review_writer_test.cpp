@@ -15,6 +15,7 @@
 #include "engine/report_conversion.h"
 #include "render/gui_environment.h"
 #include "review/review_writer.h"
+#include "review/run_review.h"
 #include "support/clean_state.h"
 #include "support/temp_folder.h"
 
@@ -213,6 +214,36 @@ TEST_F(ReviewFolder, AFolderThatCannotBeMadeIsNamed) {
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(below.string()), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(ReviewFolder, ARunsReviewDrawsItsReportsAndNamesItsPage) {
+  RunReview none({});
+  EXPECT_FALSE(none.Active());
+  EXPECT_EQ(none.Finish({}, {}), fs::path());
+  EXPECT_FALSE(fs::exists(Review()));
+
+  RunReview review(Review());
+  ASSERT_TRUE(review.Active());
+  auto [account, xml] = Convert("invoice", Sample("invoice"));
+  review.Draw(0, account, Sample("invoice"), xml);
+  EXPECT_TRUE(account.difference.has_value());
+  RunDescription run;
+  run.program = "qr2frconverter";
+  const fs::path page = review.Finish(run, {account});
+  EXPECT_EQ(page, Review() / "index.html");
+  const std::string html = ReadBytes(page);
+  EXPECT_THAT(html, testing::HasSubstr("<dd>qr2frconverter</dd>"));
+  EXPECT_THAT(html, testing::HasSubstr("0001-invoice-thumb.png"));
+
+  // A page that cannot be written is an error naming it.
+  fs::remove(page);
+  fs::create_directory(page);
+  try {
+    review.Finish(run, {account});
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), testing::HasSubstr(page.string()));
   }
 }
 

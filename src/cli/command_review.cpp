@@ -1,12 +1,10 @@
-#include "cli/run_review.h"
+#include "cli/command_review.h"
 
 #include <CLI/CLI.hpp>
 
+#include <exception>
+#include <filesystem>
 #include <iostream>
-#include <stdexcept>
-
-#include "render/offscreen_gui.h"
-#include "review/review_writer.h"
 
 namespace qr2fr::cli {
 
@@ -29,30 +27,17 @@ std::vector<std::pair<std::string, std::string>> GivenOptions(const CLI::App& cm
   return given;
 }
 
-RunReview::RunReview(const std::string& folder) {
-  if (folder.empty()) return;
-  gui_ = std::make_unique<render::OffscreenGui>();
-  writer_ = std::make_unique<review::ReviewWriter>(folder);
-}
-
-RunReview::~RunReview() = default;
-
-void RunReview::Draw(std::size_t order, ReportAccount& account, std::string_view stored,
-                     std::string_view document) {
-  if (!writer_) return;
-  account.difference = writer_->Draw(order, account.report, stored, document);
-}
-
-bool RunReview::Finish(review::RunDescription run, const std::vector<ReportAccount>& reports) {
-  if (!writer_) return true;
+bool FinishReview(review::RunReview& review, review::RunDescription run,
+                  const std::vector<ReportAccount>& reports) {
+  if (!review.Active()) return true;
   try {
-    writer_->Finish(std::move(run), reports);
+    const std::filesystem::path page = review.Finish(std::move(run), reports);
+    std::cerr << "qr2fr: review written to " << page.string() << '\n';
+    return true;
   } catch (const std::exception& e) {
     std::cerr << "qr2fr: " << e.what() << '\n';
     return false;
   }
-  std::cerr << "qr2fr: review written to " << writer_->IndexFile().string() << '\n';
-  return true;
 }
 
 }  // namespace qr2fr::cli
