@@ -256,9 +256,15 @@ bool AccountForRun(const BatchArgs& a, const TBatchRun& run, review::RunReview& 
 void SayWhereTheOriginalsAre(BatchConsole& console, const TBatchRun& run) {
   if (run.BackupFolder().empty()) return;
   const int kept = run.KeptOriginals();
+  // --last looks only where runs keep their originals by default.
+  std::error_code ec;
+  const bool newestByDefault =
+      std::filesystem::equivalent(run.BackupFolder().parent_path(), DefaultBackupRoot(), ec);
+  const std::string restore = newestByDefault
+                                  ? std::string("qr2fr restore --last")
+                                  : "qr2fr restore --backup '" + run.BackupFolder().string() + "'";
   console.Say("the originals of " + std::to_string(kept) + (kept == 1 ? " report" : " reports") +
-              " are kept in " + run.BackupFolder().string() +
-              " (qr2fr restore --last puts them back)");
+              " are kept in " + run.BackupFolder().string() + " (" + restore + " puts them back)");
 }
 
 int BatchReports(const BatchArgs& a) {

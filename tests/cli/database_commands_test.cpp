@@ -252,7 +252,10 @@ TEST_F(DatabaseCommands, RestoreAfterBatchBackupGivesBackEveryByte) {
   table_.Insert({"A", "F", a});
   table_.Insert({"B", "F", b});
   const std::string backup = (dir_ / "backup").string();
-  ASSERT_EQ(RunCli({"batch", "--server", Server(), "--backup", backup}).status, kExitOk);
+  const RunResult run = RunCli({"batch", "--server", Server(), "--backup", backup});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  // --last would not find a folder given by --backup.
+  EXPECT_THAT(run.err, HasSubstr("(qr2fr restore --backup '" + backup + "' puts them back)"));
   const RunResult dry = RunCli({"restore", "--server", Server(), "--backup", backup, "--dry-run"});
   EXPECT_THAT(dry.out, HasSubstr("A: would be restored"));
   EXPECT_EQ(table_.Data("A").substr(0, 5), "<?xml");
@@ -273,7 +276,8 @@ TEST_F(DatabaseCommands, OriginalsAreKeptByDefaultAndTheLastRunIsRestored) {
   const fs::path folder = json["backup"].get<std::string>();
   EXPECT_EQ(folder.parent_path(), BackupRoot());
   EXPECT_THAT(run.err, HasSubstr("qr2fr: the originals are kept in " + folder.string() + "\n"));
-  EXPECT_THAT(run.err, HasSubstr("the originals of 1 report are kept in " + folder.string()));
+  EXPECT_THAT(run.err, HasSubstr("the originals of 1 report are kept in " + folder.string() +
+                                 " (qr2fr restore --last puts them back)"));
 
   // A second run replaces nothing and keeps no folder.
   const RunResult again = RunCli({"batch", "--server", Server(), "--summary", summary});
